@@ -1,0 +1,37 @@
+# Thin wrappers over CMake. `make run` builds and compiles the examples,
+# `make test` builds from scratch and runs every test.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE      ?= cmake
+
+.PHONY: all build run test test-asan bench clean
+
+all: build
+
+build:
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+
+run: build
+	@echo "== lynrir on examples/ =="
+	@$(BUILD)/cli/lynrir --summary examples/*.src; status=$$?; \
+	  echo "== lynrir exit status: $$status =="; test $$status -le 1
+
+test:
+	rm -rf $(BUILD)
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan:
+	rm -rf $(ASAN_BUILD)
+	$(CMAKE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLYNRIR_SANITIZE=ON
+	$(CMAKE) --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/bench/lynrir-bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,149 @@
+// lynrir: the driver program. Defines the options, compiles each FILE with
+// FrontEnd and shows what it found.
+#include <csignal>
+#include <cstdio>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "command_options.h"
+#include "lexer/scanner.h"
+#include "lexer/token_listing.h"
+#include "lyngen.h"
+#include "lyngraph.h"
+#include "lynerr.h"
+#include "lynrir/lynrir.h"
+#include "parser/parse_trace.h"
+
+namespace {
+
+extern "C" void OnSignal(int) { rirSignalWasCatched(); }
+
+void InstallSignalHandlers()
+{
+    struct sigaction action = {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The file's bytes with CRLF line ends turned into LF; false when unreadable.
+bool ReadSource(const std::string &path, std::string &text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return false;
+    text.clear();
+    text.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+        if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n'))
+            text += raw[i];
+    return true;
+}
+
+void PrintToken(int token, const LData &value, void *)
+{
+    std::printf("%s\n", FormatTokenLine(token, value).c_str());
+}
+
+void PrintSummary(const std::string &file, _sgraph *g)
+{
+    std::map<std::string, int> kinds;
+    int routines = 0;
+    for (uintptr_t n = 1; g && n < g->count; ++n) {
+        const char *name = SgraphKindInfo(g->nodes[n].kind).name;
+        ++kinds[name ? name : "?"];
+    }
+    for (uintptr_t n = g ? g->root : 0, steps = 0; n && steps < g->count; n = g->nodes[n].next, ++steps)
+        ++routines;
+    std::printf("%s: %d top-level items, %lu nodes, %d errors, %d warnings\n", file.c_str(), routines,
+                g ? static_cast<unsigned long>(g->count - 1) : 0ul, lynerr::ErrorCount(),
+                lynerr::WarningCount());
+    for (uintptr_t n = g ? g->root : 0, steps = 0; n && steps < g->count; n = g->nodes[n].next, ++steps) {
+        const SNODE &node = g->nodes[n];
+        const SKindInfo &info = SgraphKindInfo(node.kind);
+        std::printf("  line %-5d %-18s %s\n", node.line, info.name ? info.name : "?",
+                    node.dataClass == SDATA_TEXT && node.data ? reinterpret_cast<const char *>(node.data) : "");
+    }
+    std::string line = "  nodes by kind:";
+    for (const auto &[name, count] : kinds)
+        line += " " + name + "=" + std::to_string(count);
+    std::printf("%s\n", line.c_str());
+    for (const lyngen::Export &e : lyngen::Exports())
+        std::printf("  export %s alias '%s' ordinal %u\n", e.name.c_str(), e.alias.c_str(), e.ordinal);
+    for (const std::string &lib : lyngen::RequiredLibraries())
+        std::printf("  requires library %s\n", lib.c_str());
+}
+
+void DumpGraph(_sgraph *g, cli::GraphFormat format)
+{
+    switch (format) {
+    case cli::GraphFormat::Text: SgraphWriteText(g, stdout); break;
+    case cli::GraphFormat::Json: SgraphWriteJson(g, stdout); break;
+    case cli::GraphFormat::Dot: SgraphWriteDot(g, stdout); break;
+    case cli::GraphFormat::None: break;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    cli::DefineOptions();
+    cli::Command cmd;
+    std::string error;
+    if (!cli::ParseCommandLine(argc, argv, cmd, error)) {
+        std::fprintf(stderr, "lynrir: %s\n", error.c_str());
+        return 2;
+    }
+    if (cmd.help) {
+        std::printf("%s%s", cli::HelpText(), cli::OptionListing().c_str());
+        return 0;
+    }
+    if (cmd.version) {
+        uint32_t v = qe2RIRVersion();
+        std::printf("lynrir %u.%u (build %u)\n", v >> 24, (v >> 16) & 0xFF, v & 0xFFFF);
+        return 0;
+    }
+    if (cmd.files.empty()) {
+        std::fprintf(stderr, "lynrir: no input files (see --help)\n");
+        return 2;
+    }
+
+    rirRtlaInstalled(0);
+    InstallSignalHandlers();
+    if (cmd.tokens)
+        ScannerSetTokenObserver(PrintToken, nullptr);
+    if (cmd.traceParse)
+        ParseTraceEnable(stdout);
+
+    int status = 0;
+    for (const std::string &file : cmd.files) {
+        std::string text;
+        if (!ReadSource(file, text) || text.size() > UINT32_MAX) {
+            std::fprintf(stderr, "lynrir: cannot read '%s': %s\n", file.c_str(), std::strerror(errno));
+            status = 2;
+            continue;
+        }
+        _codebuf buf{text.data(), static_cast<uint32_t>(text.size())};
+        lyngen::Reset();
+        _sgraph *g = FrontEnd(const_cast<char *>(file.c_str()), &buf);
+        if (lynerr::ErrorCount() > 0 && status == 0)
+            status = 1;
+        if (cmd.dumpGraph != cli::GraphFormat::None)
+            DumpGraph(g, cmd.dumpGraph);
+        if (cmd.summary)
+            PrintSummary(file, g);
+        SgraphDelete(g);
+    }
+    std::fflush(stdout);
+    return status;
+}

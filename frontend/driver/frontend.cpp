@@ -1,0 +1,64 @@
+// FrontEnd: one compile run, from the preprocessed text to the syntax graph.
+#include <cstdio>
+#include <cstring>
+
+#include "component/component_model.h"
+#include "driver/run_state.h"
+#include "lexer/scanner.h"
+#include "lyngraph.h"
+#include "lynerr.h"
+#include "lynrir/lynrir.h"
+#include "parser/parser.h"
+
+namespace {
+
+constexpr unsigned kInitialGraphNodes = 13107;
+
+// Option 42 with 43: the scanner's buffer up to its last loaded character,
+// control bytes other than line feeds in hexadecimal.
+void DumpScannerBuffer()
+{
+    int pos = 0, end = 0, capacity = 0;
+    const char *buffer = ScannerGetWindow(&pos, &end, &capacity);
+    std::fputs("YYP:", stdout);
+    for (int i = 0; buffer && i <= end && i < capacity; ++i) {
+        unsigned char c = static_cast<unsigned char>(buffer[i]);
+        if (c == '\n')
+            std::fputc('\n', stdout);
+        else if (c >= 0x20)
+            std::fputc(c, stdout);
+        else
+            std::printf("0x%02X ", c);
+    }
+}
+
+}  // namespace
+
+extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
+{
+    if (!fileName) {
+        printMessage(MSG_NO_SOURCE_NAME, 0);
+        return nullptr;
+    }
+    run.shortIdentifiers = OptionIsSet(23) ? 0 : 1;
+    _codebuf empty{const_cast<char *>(""), 0};
+    ScannerSetInput(buf ? buf : &empty);
+    FinfoReplace(fileName);
+    ErrInstall(fileName);
+    ResetComponentModel();
+    run.currentGraph = Sgraph(kInitialGraphNodes);
+    SetCurrentFileName(fileName);
+    run.currentLine = 1;
+
+    yyparse();  // accepted or aborted, the graph is completed either way
+
+    CompleteComponents(run.currentGraph);
+    if (OptionIsSet(43)) {
+        if (OptionIsSet(42))
+            DumpScannerBuffer();
+        SgraphPrint(run.currentGraph);
+    }
+    std::fflush(stdout);
+    FinfoRelease();
+    return run.currentGraph;
+}

@@ -1,0 +1,29 @@
+// Run-wide state of the compile run under way (one run at a time).
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+
+#include "lynrir/lynrir.h"
+
+struct _sgraph;
+
+struct RunState {
+    _sgraph *currentGraph = nullptr;   // the graph every action builds into
+    Finfo *finfo = nullptr;            // the live file-information record
+    char currentFileName[128] = {};    // file named in positioned messages
+    int32_t currentLine = 0;           // line the scanner has reached
+    int shortIdentifiers = 0;          // 1: identifiers keep 10 characters
+    volatile std::sig_atomic_t signalCaught = 0;  // never cleared
+    uint32_t runtimeInstalled = 0;
+};
+
+extern RunState run;
+
+// A new file record for name (cut to 255 characters), line and streamLine 1,
+// from the debug heap; it replaces (and releases) the current record.
+Finfo *FinfoReplace(const char *name);
+// Release the current record; GetFinfo() then answers null.
+void FinfoRelease();
+// Copy name into currentFileName, cut to 127 characters.
+void SetCurrentFileName(const char *name);

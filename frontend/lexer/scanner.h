@@ -1,0 +1,42 @@
+// The scanner: turns the run's text into tokens, one per yylex() call.
+#pragma once
+
+#include <cstdint>
+
+#include "lyngraph.h"
+
+extern LData yylval;
+
+// Next token (0 at the end of the input, and on every call after it).
+int yylex();
+
+void ScannerSetInput(_codebuf *buf);
+// The buffer's first character; pos (last consumed), end (last loaded) and
+// the capacity that generated-source insertion may fill: 81920, or more
+// after a token longer than 40960 characters made the buffer grow (the
+// next run starts with 81920 again). The pointer is valid until the next
+// yylex.
+char *ScannerGetWindow(int *pos, int *end, int *capacity);
+// After a caller put characters into the buffer up to end: scanning goes on
+// after pos, reading up to end. Text put after the held character is read
+// after it; text put on its position (when it was the last loaded one) is
+// read after it as well.
+void ScannerSetWindow(int pos, int end);
+// Pool copy of the source from a code block's "{" (the value of its
+// BLOCK_PARAMS or BLOCK_NOPARAMS token) through the first character of the
+// most recently scanned token.
+char *CodeBlockSource(char *start);
+int KeywordContextHas(unsigned bits);
+
+// Flags the scanner shares with the parser and diagnostics; kept across runs.
+int ScannerExpectOperand();
+void ScannerSetKeywordsEnabled(int on);
+int ScannerKeywordsEnabled();
+uint32_t ScannerKeywordContext();
+// Back to the values the library starts with: expectOperand 1,
+// keywordsEnabled 1, keywordContext 0x1 (runs do not reset them).
+void ScannerResetContext();
+
+// Called with every token yylex returns (the --tokens listing).
+using TokenObserver = void (*)(int token, const LData &value, void *context);
+void ScannerSetTokenObserver(TokenObserver observer, void *context);

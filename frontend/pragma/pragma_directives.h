@@ -1,0 +1,9 @@
+// The #pragma directive parser.
+#pragma once
+
+#include "lynrir/lynrir.h"
+
+// line: the directive's text without its line feed. Returns 1 when the line
+// was a valid directive and its code was recorded at entry streamLine of v,
+// else 0 (nothing recorded, no effect performed).
+int PragmaDirective(PRAGMAVECTOR *v, char *line, unsigned long streamLine);

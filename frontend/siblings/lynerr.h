@@ -1,0 +1,68 @@
+// lynerr: the message library. Reports numbered errors and warnings, counts
+// them per run, and offers a debug heap with live-block accounting.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Message codes, named MSG_<NAME>, from the one message table.
+enum MessageCode : uint32_t {
+#define MESSAGE(code, name, severity, text) MSG_##name = code,
+#include "messages.def"
+#undef MESSAGE
+};
+
+void ErrInstall(char *fileName);
+void printMessage(unsigned long code, unsigned long arg, ...);
+void Qe2Error(uint32_t code, const char *file, int line, const char *text, int column);
+void Qe2Warning(uint32_t code, const char *file, int line, const char *text, int column);
+void Qe2Va1Error(uint32_t code, const char *file, int line, int column, const char *insert);
+void Qe2Va1Warning(uint32_t code, const char *file, int line, int column, const char *insert);
+
+void *ndbgmalloc(unsigned int size);
+void *ndbgrealloc(void *block, unsigned int size);
+void ndbgfree(void *block);
+
+namespace lynerr {
+
+enum class Severity { Error, Warning };
+
+struct Message {
+    uint32_t code;
+    Severity severity;
+    std::string file;
+    int line;
+    int column;
+    std::string text;  // the formatted message text, insert included
+};
+
+// The table entry of a code; null for a code the table does not hold.
+struct MessageInfo {
+    uint32_t code;
+    const char *name;
+    Severity severity;
+    const char *text;
+};
+const MessageInfo *Lookup(uint32_t code);
+const std::vector<MessageInfo> &Table();
+
+// "FILE:LINE: error: TEXT [E0204]"
+std::string Format(const Message &m);
+
+// Messages are printed as they are reported to this stream (stderr by
+// default; null prints nothing) and kept for the run.
+void SetOutput(FILE *out);
+const std::vector<Message> &RunMessages();
+int ErrorCount();    // in this run (since the last ErrInstall)
+int WarningCount();
+int TotalErrorCount();  // in the whole process
+
+// Debug heap accounting; FailAfter(n) makes the allocation after n more
+// succeed-calls fail (tests of out-of-memory paths); -1 disables.
+long HeapLiveBlocks();
+long HeapLiveBytes();
+void HeapFailAfter(long n);
+
+}  // namespace lynerr

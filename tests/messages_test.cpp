@@ -1,0 +1,119 @@
+// The message library: the table, the print format, per-run counts and the
+// debug heap.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "lynerr.h"
+
+namespace {
+
+class Messages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lynerr::SetOutput(nullptr);
+        ErrInstall(file);
+    }
+    char file[8] = "m.src";
+};
+
+TEST_F(Messages, EveryCodeHasOneEntryAndItsSeverityFollowsTheCodeClass)
+{
+    std::set<uint32_t> seen;
+    for (const lynerr::MessageInfo &m : lynerr::Table()) {
+        EXPECT_TRUE(seen.insert(m.code).second) << std::hex << m.code;
+        EXPECT_NE(std::string(m.text), "");
+        bool error = (m.code & 0xC0000000u) == 0xC0000000u;
+        EXPECT_EQ(m.severity == lynerr::Severity::Error, error) << std::hex << m.code;
+        EXPECT_EQ(lynerr::Lookup(m.code), &m);
+    }
+    EXPECT_EQ(lynerr::Lookup(0x12345678u), nullptr);
+}
+
+TEST_F(Messages, FormatNamesFileLineSeverityTextAndNumber)
+{
+    Qe2Error(MSG_STATEMENTS_BEFORE_ROUTINE, "a.src", 12, nullptr, 0);
+    Qe2Warning(MSG_PROCEDURE_RETURN_VALUE, nullptr, 3, nullptr, 0);  // null file: the run's
+    Qe2Va1Error(MSG_PUBLISHED_WITHOUT_BASE, "a.src", 7, 0, "Foo");
+    Qe2Error(MSG_BAD_PRAGMA, "a.src", 2, "#pragma nonsense", 0);
+    Qe2Warning(MSG_FUNCTION_RETURN_NO_VALUE, "a.src", 4, nullptr, 9);
+    const auto &m = lynerr::RunMessages();
+    ASSERT_EQ(m.size(), 5u);
+    EXPECT_EQ(lynerr::Format(m[0]),
+              "a.src:12: error: statements before the first routine (no implicit MAIN routine) [E0204]");
+    EXPECT_EQ(lynerr::Format(m[1]),
+              "m.src:3: warning: RETURN with a value in a PROCEDURE; the value is dropped [W0101]");
+    EXPECT_EQ(lynerr::Format(m[2]),
+              "a.src:7: error: class Foo has a PUBLISHED section but no base class (FROM) [E0300]");
+    EXPECT_EQ(lynerr::Format(m[3]), "a.src:2: error: invalid #pragma directive: #pragma nonsense [E0257]");
+    EXPECT_EQ(lynerr::Format(m[4]),
+              "a.src:4:9: warning: RETURN without a value in a FUNCTION; NIL returned [W0100]");
+}
+
+TEST_F(Messages, CountsArePerRun)
+{
+    Qe2Error(MSG_SYNTAX, nullptr, 1, nullptr, 0);
+    Qe2Error(MSG_SYNTAX, nullptr, 2, nullptr, 0);
+    Qe2Va1Warning(MSG_FUNCTION_NO_RETURN, nullptr, 2, 0, "f");
+    // The one notice that goes through the error reporter counts as a warning.
+    Qe2Error(MSG_DESCRIPTION_NOT_STRING, nullptr, 2, nullptr, 0);
+    EXPECT_EQ(lynerr::ErrorCount(), 2);
+    EXPECT_EQ(lynerr::WarningCount(), 2);
+    int total = lynerr::TotalErrorCount();
+    char next[] = "n.src";
+    ErrInstall(next);
+    EXPECT_EQ(lynerr::ErrorCount(), 0);
+    EXPECT_EQ(lynerr::WarningCount(), 0);
+    EXPECT_TRUE(lynerr::RunMessages().empty());
+    EXPECT_EQ(lynerr::TotalErrorCount(), total);
+}
+
+TEST_F(Messages, MessageWithoutPositionNamesTheCommand)
+{
+    printMessage(MSG_NO_SOURCE_NAME, 0);
+    ASSERT_EQ(lynerr::RunMessages().size(), 1u);
+    EXPECT_EQ(lynerr::Format(lynerr::RunMessages()[0]),
+              "lynrir: warning: no source file name given; nothing compiled [W0023]");
+}
+
+TEST_F(Messages, ReportsKeepTheirOwnCopiesOfTexts)
+{
+    char buffer[] = "first";
+    Qe2Va1Error(MSG_PUBLISHED_WITHOUT_BASE, buffer, 1, 0, buffer);
+    buffer[0] = 'X';
+    EXPECT_EQ(lynerr::RunMessages()[0].file, "first");
+}
+
+TEST(DebugHeap, CountsLiveBlocksAndBytes)
+{
+    long blocks = lynerr::HeapLiveBlocks();
+    long bytes = lynerr::HeapLiveBytes();
+    void *a = ndbgmalloc(100);
+    void *b = ndbgmalloc(28);
+    EXPECT_EQ(lynerr::HeapLiveBlocks(), blocks + 2);
+    EXPECT_EQ(lynerr::HeapLiveBytes(), bytes + 128);
+    a = ndbgrealloc(a, 200);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(lynerr::HeapLiveBytes(), bytes + 228);
+    ndbgfree(a);
+    ndbgfree(b);
+    ndbgfree(nullptr);
+    EXPECT_EQ(lynerr::HeapLiveBlocks(), blocks);
+    EXPECT_EQ(lynerr::HeapLiveBytes(), bytes);
+}
+
+TEST(DebugHeap, InjectedFailureLeavesTheBlockValid)
+{
+    void *a = ndbgmalloc(8);
+    static_cast<char *>(a)[0] = 'k';
+    lynerr::HeapFailAfter(0);
+    EXPECT_EQ(ndbgrealloc(a, 64), nullptr);
+    EXPECT_EQ(static_cast<char *>(a)[0], 'k');
+    void *c = ndbgmalloc(8);  // the failure happened once
+    EXPECT_NE(c, nullptr);
+    ndbgfree(c);
+    ndbgfree(a);
+}
+
+}  // namespace
