@@ -1,0 +1,104 @@
+// The Graphviz DOT form: one box per node, one labelled edge per link.
+#include "graph_store.h"
+#include "text_format.h"
+
+namespace lyngraph {
+namespace {
+
+constexpr size_t kLabelText = 40;  // longer texts are cut in labels
+
+void AppendLabelData(std::string &out, const SNODE &n)
+{
+    switch (n.dataClass) {
+    case SDATA_TEXT:
+        out += "\\n";
+        AppendDotText(out, TextOf(n.data), kLabelText);
+        return;
+    case SDATA_REAL:
+        if (const REAL64 *real = RealOf(n.data)) {
+            out += "\\n";
+            AppendDouble(out, real->value);
+        }
+        return;
+    case SDATA_OPERATOR:
+        out += "\\n";
+        if (const char *symbol = OperatorSymbol(static_cast<intptr_t>(n.data))) {
+            out += symbol;  // plain ASCII, nothing to escape
+            out += ' ';
+        }
+        AppendNumber(out, static_cast<intptr_t>(n.data));
+        return;
+    case SDATA_NUMBER:
+        out += "\\n";
+        AppendNumber(out, static_cast<intptr_t>(n.data));
+        return;
+    default:  // node and loop data are edges
+        return;
+    }
+}
+
+void AppendEdge(std::string &out, const _sgraph *g, uintptr_t from, uintptr_t to, const char *label)
+{
+    if (!SgraphValid(g, to))
+        return;
+    out += "  n";
+    AppendUnsigned(out, from);
+    out += " -> n";
+    AppendUnsigned(out, to);
+    out += " [label=\"";
+    out += label;
+    out += "\"];\n";
+}
+
+void AppendEdges(std::string &out, const _sgraph *g, uintptr_t id)
+{
+    const SNODE &n = g->nodes[id];
+    if (n.dataClass == SDATA_NODE)
+        AppendEdge(out, g, id, n.data, "data");
+    if (n.dataClass == SDATA_LOOP) {
+        if (const SLOOP *loop = LoopOf(n.data)) {
+            AppendEdge(out, g, id, loop->var, "var");
+            AppendEdge(out, g, id, loop->init, "init");
+            AppendEdge(out, g, id, loop->cond, "cond");
+            AppendEdge(out, g, id, loop->incr, "incr");
+            AppendEdge(out, g, id, loop->body, "body");
+        }
+    }
+    AppendEdge(out, g, id, n.next, "next");
+    AppendEdge(out, g, id, n.left, "left");
+    AppendEdge(out, g, id, n.right, "right");
+}
+
+}  // namespace
+}  // namespace lyngraph
+
+void SgraphWriteDot(_sgraph *g, FILE *out)
+{
+    using namespace lyngraph;
+    if (!g || !out)
+        return;
+    std::string text = "digraph lyngraph {\n  node [shape=box, fontname=\"monospace\"];\n";
+    if (SgraphValid(g, g->root)) {
+        text += "  root [shape=plaintext];\n  root -> n";
+        AppendUnsigned(text, g->root);
+        text += ";\n";
+    }
+    for (uintptr_t id = 1; id < g->count; ++id) {
+        const SNODE &n = g->nodes[id];
+        text += "  n";
+        AppendUnsigned(text, id);
+        text += " [label=\"#";
+        AppendUnsigned(text, id);
+        text += ' ';
+        AppendKindName(text, n.kind);
+        AppendLabelData(text, n);
+        text += "\"];\n";
+        AppendEdges(text, g, id);
+        if (text.size() >= 1 << 16) {
+            Write(out, text);
+            text.clear();
+        }
+    }
+    text += "}\n";
+    Write(out, text);
+}

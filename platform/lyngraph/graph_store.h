@@ -1,0 +1,102 @@
+// The private side of a graph: node storage, chain-tail caches, arena and
+// name pool, and the helpers the library's files share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lyngraph.h"
+
+namespace lyngraph {
+
+// Chunked bump allocator; everything is freed with the arena.
+class Arena {
+public:
+    static constexpr size_t kAlign = 8;            // enough for REAL64 and SLOOP
+    static constexpr size_t kChunkSize = 64 * 1024;
+
+    Arena() = default;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+    ~Arena();
+
+    // n bytes (at least one), aligned to kAlign; null when memory runs out.
+    void *Allocate(size_t n);
+    // A copy of n bytes of p (zero bytes for a null p).
+    char *Copy(const char *p, size_t n);
+
+private:
+    struct Block {
+        Block *previous;
+        size_t size;
+    };
+    Block *blocks_ = nullptr;  // newest first; big blocks go behind the chunk in use
+    char *cursor_ = nullptr;
+    char *limit_ = nullptr;
+};
+
+// Keys and values in insertion order; keys live in the owner's arena.
+class NamePool {
+public:
+    explicit NamePool(Arena &arena) : arena_(arena) {}
+    void Insert(const char *key, size_t length, void *value);
+    void *Find(std::string_view key) const;
+    void ForEach(void (*visit)(const char *key, void *value, void *ctx), void *ctx) const;
+
+private:
+    struct Entry {
+        const char *key;
+        void *value;
+    };
+    Arena &arena_;
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string_view, size_t> index_;
+};
+
+// Last known tails of the next and left chains that start at a node. An
+// entry counts only while its generation equals the graph's: the graph's
+// generation moves on whenever a link call replaces a nonzero link.
+struct ChainTails {
+    uint32_t next;
+    uint32_t nextGeneration;
+    uint32_t left;
+    uint32_t leftGeneration;
+};
+
+}  // namespace lyngraph
+
+struct SgraphStore {
+    std::vector<SNODE> nodes;                // nodes[0] unused
+    std::vector<lyngraph::ChainTails> tails;  // parallel to nodes
+    uint32_t generation = 1;                 // 0 marks an empty cache entry
+    uintptr_t chainSteps = 0;                // links followed by tail searches
+    lyngraph::Arena arena;
+    lyngraph::NamePool names{arena};
+    std::vector<uint32_t> marks;             // scratch visit stamps, parallel to nodes
+    uint32_t markStamp = 0;
+};
+
+namespace lyngraph {
+
+// The arena and name pool of the current graph, else the process-wide ones.
+Arena &ProcessArena();
+Arena &CurrentArena();
+NamePool &CurrentNames();
+NamePool &ProcessNames();
+
+// A new zeroed node of the given kind at the given position; 0 when the
+// graph cannot grow. Kind and data class come from the kind table.
+uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine);
+
+// Note that a link call replaced a nonzero link: all tail caches go stale.
+void ChainsChanged(_sgraph *g);
+
+// A fresh stamp for the scratch marks, with the marks sized to the graph.
+uint32_t NewMarkStamp(_sgraph *g);
+
+inline bool Valid(const _sgraph *g, uintptr_t n) { return g && SgraphValid(g, n); }
+
+}  // namespace lyngraph

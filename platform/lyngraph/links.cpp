@@ -1,0 +1,51 @@
+// Link setters. Replacing a nonzero next or left link may cut a chain that
+// a tail cache describes, so it moves the graph's generation on; filling a
+// link that was 0 only extends chains and keeps every cache valid.
+#include "graph_store.h"
+
+using lyngraph::Valid;
+
+namespace {
+
+void SetChainLink(_sgraph *g, uint32_t &link, uintptr_t to)
+{
+    if (to != 0 && !Valid(g, to))
+        return;
+    if (link != 0 && link != to)
+        lyngraph::ChainsChanged(g);
+    link = static_cast<uint32_t>(to);
+}
+
+void SetRightLink(_sgraph *g, uint32_t &link, uintptr_t to)
+{
+    if (to == 0 || Valid(g, to))
+        link = static_cast<uint32_t>(to);
+}
+
+}  // namespace
+
+void SnodeSetLeft(_sgraph *g, uintptr_t n, uintptr_t left)
+{
+    if (Valid(g, n))
+        SetChainLink(g, g->nodes[n].left, left);
+}
+
+void SnodeSetRight(_sgraph *g, uintptr_t n, uintptr_t right)
+{
+    if (Valid(g, n))
+        SetRightLink(g, g->nodes[n].right, right);
+}
+
+void SnodeSetNext(_sgraph *g, uintptr_t n, uintptr_t next)
+{
+    if (Valid(g, n))
+        SetChainLink(g, g->nodes[n].next, next);
+}
+
+void SnodeSetLeftRight(_sgraph *g, uintptr_t n, uintptr_t left, uintptr_t right)
+{
+    if (!Valid(g, n))
+        return;
+    SetChainLink(g, g->nodes[n].left, left);
+    SetRightLink(g, g->nodes[n].right, right);
+}

@@ -1,0 +1,122 @@
+// Graph lifetime and the node array: Sgraph, SgraphDelete, the current
+// graph, and the one place where nodes are added.
+#include <algorithm>
+#include <new>
+
+#include "graph_store.h"
+
+namespace {
+
+// Graphs are few and single-threaded; the current one serves MPAlloc and
+// KorPoolInsert, which take no graph argument.
+struct GraphRegistry {
+    _sgraph *current = nullptr;
+    uintptr_t lastSerial = 0;
+};
+
+GraphRegistry &registry()
+{
+    static GraphRegistry r;
+    return r;
+}
+
+// Initial room beyond this is left to growth, so a huge request cannot
+// fail before a node exists.
+constexpr size_t kMaxInitialNodes = size_t{1} << 20;
+constexpr size_t kMinInitialNodes = 16;
+constexpr uintptr_t kMaxNodes = UINT32_MAX;  // indices are 32-bit, 0 is none
+
+void Publish(_sgraph *g)
+{
+    SgraphStore &s = *g->store;
+    g->nodes = s.nodes.data();
+    g->count = s.nodes.size();
+    g->capacity = s.nodes.capacity();
+}
+
+}  // namespace
+
+_sgraph *Sgraph(unsigned int initialNodes)
+{
+    auto *g = new _sgraph{};
+    g->store = new SgraphStore;
+    size_t room = initialNodes < kMinInitialNodes ? kMinInitialNodes : initialNodes;
+    if (room > kMaxInitialNodes)
+        room = kMaxInitialNodes;
+    g->store->nodes.reserve(room + 1);
+    g->store->tails.reserve(room + 1);
+    g->store->nodes.push_back(SNODE{});
+    g->store->tails.push_back(lyngraph::ChainTails{});
+    Publish(g);
+    GraphRegistry &r = registry();
+    if (++r.lastSerial == 0)
+        r.lastSerial = 1;
+    g->serial = r.lastSerial;
+    g->pragmas = PragmaVectorNew(0);
+    r.current = g;
+    return g;
+}
+
+void SgraphDelete(_sgraph *g)
+{
+    if (!g)
+        return;
+    GraphRegistry &r = registry();
+    if (r.current == g)
+        r.current = nullptr;
+    PragmaVectorDelete(g->pragmas);
+    delete g->store;
+    delete g;
+}
+
+_sgraph *SgraphCurrent() { return registry().current; }
+
+namespace lyngraph {
+
+uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine)
+{
+    if (!g || !g->store)
+        return 0;
+    SgraphStore &s = *g->store;
+    if (s.nodes.size() >= kMaxNodes)
+        return 0;
+    SNODE node{};
+    node.kind = static_cast<uint8_t>(kind);
+    node.dataClass = SgraphKindInfo(node.kind).data;
+    node.line = line;
+    node.streamLine = streamLine;
+    try {
+        s.tails.push_back(ChainTails{});
+        s.nodes.push_back(node);
+    } catch (const std::bad_alloc &) {
+        s.tails.resize(s.nodes.size());
+        return 0;
+    }
+    Publish(g);
+    return static_cast<uint32_t>(s.nodes.size() - 1);
+}
+
+void ChainsChanged(_sgraph *g)
+{
+    SgraphStore &s = *g->store;
+    if (++s.generation != 0)
+        return;
+    // The counter wrapped: forget every cache rather than trust an old one.
+    for (ChainTails &t : s.tails)
+        t = ChainTails{};
+    s.generation = 1;
+}
+
+uint32_t NewMarkStamp(_sgraph *g)
+{
+    SgraphStore &s = *g->store;
+    if (s.marks.size() < s.nodes.size())
+        s.marks.resize(s.nodes.capacity(), 0);
+    if (++s.markStamp == 0) {
+        std::fill(s.marks.begin(), s.marks.end(), 0);
+        s.markStamp = 1;
+    }
+    return s.markStamp;
+}
+
+}  // namespace lyngraph

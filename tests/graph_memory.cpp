@@ -1,0 +1,112 @@
+// Syntax graph: the arena behind MPAlloc (alignment, contents, lifetime)
+// and the name pool behind KorPoolInsert.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lyngraph.h"
+
+namespace {
+
+TEST(GraphArena, CopiesAreAlignedAndExact)
+{
+    _sgraph *g = Sgraph(0);
+    std::string source(300000, 'x');
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<char>('a' + i % 26);
+    const size_t sizes[] = {1, 2, 3, 7, 8, 9, 15, 17, 100, 16383, 16385, 65536, 300000};
+    for (int round = 0; round < 3; ++round) {
+        for (size_t n : sizes) {
+            char *copy = MPAlloc(source.data(), n);
+            ASSERT_NE(copy, nullptr) << n;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(copy) % 8, 0u) << n;
+            EXPECT_EQ(std::memcmp(copy, source.data(), n), 0) << n;
+        }
+    }
+    char *zeros = MPAlloc(nullptr, 24);
+    EXPECT_EQ(std::string(zeros, 24), std::string(24, '\0'));
+    EXPECT_NE(MPAlloc("", 0), nullptr);
+    EXPECT_NE(MPAlloc("a", 1), MPAlloc("a", 1));
+    SgraphDelete(g);
+}
+
+// Memory lives as long as its graph: under the address sanitizer a copy
+// freed too early would fail these reads.
+TEST(GraphArena, CopiesLiveAsLongAsTheirGraph)
+{
+    _sgraph *first = Sgraph(0);
+    char *inFirst = MPAlloc("first", 6);
+    _sgraph *second = Sgraph(0);
+    char *inSecond = MPAlloc("second", 7);
+    EXPECT_STREQ(inSecond, "second");
+    SgraphDelete(second);
+    EXPECT_STREQ(inFirst, "first");
+    EXPECT_EQ(SgraphCurrent(), nullptr);
+
+    char *processWide = MPAlloc("process", 8);  // no current graph
+    SgraphDelete(first);
+    EXPECT_STREQ(processWide, "process");
+}
+
+class GraphNames : public ::testing::Test {
+protected:
+    void SetUp() override { g = Sgraph(0); }
+    void TearDown() override { SgraphDelete(g); }
+    static void Collect(const char *key, void *value, void *ctx)
+    {
+        static_cast<std::vector<std::pair<std::string, void *>> *>(ctx)->emplace_back(key, value);
+    }
+    std::vector<std::pair<std::string, void *>> Entries(_sgraph *graph)
+    {
+        std::vector<std::pair<std::string, void *>> out;
+        KorPoolForEach(graph, Collect, &out);
+        return out;
+    }
+    _sgraph *g = nullptr;
+};
+
+TEST_F(GraphNames, InsertCopiesTheKeyAndReplacesTheValue)
+{
+    int one = 1, two = 2, three = 3;
+    char key[] = "MYFUNC";
+    KorPoolInsert(key, sizeof key, &one);
+    std::strcpy(key, "OTHER");  // the pool kept its own copy
+    KorPoolInsert(key, sizeof key, &two);
+    KorPoolInsert(const_cast<char *>("MYFUNC"), 7, &three);
+    EXPECT_EQ(KorPoolFind(g, "MYFUNC"), &three);
+    EXPECT_EQ(KorPoolFind(g, "OTHER"), &two);
+    EXPECT_EQ(KorPoolFind(g, "myfunc"), nullptr);  // keys keep their case
+    EXPECT_EQ(KorPoolFind(g, "MISSING"), nullptr);
+    using Entry = std::pair<std::string, void *>;
+    EXPECT_EQ(Entries(g), (std::vector<Entry>{{"MYFUNC", &three}, {"OTHER", &two}}));
+}
+
+TEST_F(GraphNames, KeyLengthCountsTheTerminator)
+{
+    int v = 0;
+    KorPoolInsert(const_cast<char *>("ABCDEF"), 4, &v);  // "ABC"
+    KorPoolInsert(const_cast<char *>("WHOLE"), 0, &v);   // its own length
+    KorPoolInsert(nullptr, 4, &v);
+    EXPECT_EQ(KorPoolFind(g, "ABC"), &v);
+    EXPECT_EQ(KorPoolFind(g, "ABCDEF"), nullptr);
+    EXPECT_EQ(KorPoolFind(g, "WHOLE"), &v);
+    EXPECT_EQ(Entries(g).size(), 2u);
+}
+
+TEST_F(GraphNames, EachGraphHasItsOwnPool)
+{
+    int v = 0;
+    KorPoolInsert(const_cast<char *>("OLD"), 4, &v);
+    _sgraph *newer = Sgraph(0);
+    KorPoolInsert(const_cast<char *>("NEW"), 4, &v);
+    EXPECT_EQ(KorPoolFind(g, "NEW"), nullptr);
+    EXPECT_EQ(KorPoolFind(newer, "OLD"), nullptr);
+    EXPECT_EQ(KorPoolFind(newer, "NEW"), &v);
+    SgraphDelete(newer);
+    EXPECT_EQ(KorPoolFind(g, "OLD"), &v);
+}
+
+}  // namespace
