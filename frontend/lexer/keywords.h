@@ -1,0 +1,31 @@
+// The keyword table and its lookup.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Keyword context bits (the scanner's keywordContext).
+enum KeywordContextBit : uint32_t {
+    CONTEXT_ALWAYS = 0x00001,     // set in every value stored
+    CONTEXT_CLASS_LINE = 0x00002, // class header line or published section
+    CONTEXT_PUBLISHED = 0x10000,
+    CONTEXT_EVENT = 0x20000,      // EVENT declaration before its HANDLER
+    CONTEXT_CONST = 0x40000,
+};
+
+struct KeywordRow {
+    const char *name;          // lower case
+    int token;
+    int minAbbrev;             // 0: in full only; 4: any leading part of 4+ letters
+    uint32_t requiredContext;  // every bit must be set in the keyword context
+    uint32_t contextAfter;     // 0: context left alone; else its new value
+};
+
+constexpr int kKeywordCount = 61;
+extern const KeywordRow kKeywords[kKeywordCount];
+
+// Binary search over the table, letters compared without regard to case, a
+// word of at least minAbbrev letters comparing by its own length (so PUBL
+// finds PUBLIC and ENDC finds ENDCASE, as the order of the rows decides).
+// The word need not be terminated. Null when it is not a keyword.
+const KeywordRow *LookupKeyword(const char *word, size_t length);

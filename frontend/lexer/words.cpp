@@ -1,0 +1,55 @@
+// Words: keywords in their context, identifiers, pool copies of texts.
+#include <cstring>
+
+#include "component/component_model.h"
+#include "driver/run_state.h"
+#include "lexer/keywords.h"
+#include "lexer/scanner.h"
+#include "lexer/scanner_internal.h"
+#include "lexer/tokens.h"
+
+namespace {
+
+constexpr size_t kShortIdentifier = 10;
+
+// PUBLISHED and ENDCLASS tell the component model; an ENDCLASS after which
+// it inserted generated declarations comes out as EXPORTED.
+int RecogniseKeyword(const KeywordRow &row)
+{
+    if (row.contextAfter)
+        scanContext.keywordContext = row.contextAfter;
+    if (row.token == PUBLISHED)
+        BeginPublished();
+    if (row.token == ENDCLASS && ExpandClassEnd())
+        return EXPORTED;
+    return row.token;
+}
+
+}  // namespace
+
+char *PoolText(const char *text, size_t n)
+{
+    char *copy = MPAlloc(text, n + 1);
+    if (copy)
+        copy[n] = '\0';
+    return copy;
+}
+
+int IdentifierToken(const char *text, size_t n)
+{
+    if (run.shortIdentifiers && n > kShortIdentifier)
+        n = kShortIdentifier;
+    yylval.value = reinterpret_cast<uintptr_t>(PoolText(text, n));
+    return IDENTIFIER;
+}
+
+int WordToken(const char *text, size_t n)
+{
+    yylval.flags = 0;
+    if (scanContext.keywordsEnabled) {
+        const KeywordRow *row = LookupKeyword(text, n);
+        if (row && KeywordContextHas(row->requiredContext))
+            return RecogniseKeyword(*row);
+    }
+    return IdentifierToken(text, n);
+}

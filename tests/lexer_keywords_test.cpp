@@ -1,0 +1,231 @@
+// Token names, the keyword table, its abbreviations and the keyword context.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "lexer/keywords.h"
+#include "lexer_test_support.h"
+
+namespace {
+
+using lexertest::Brief;
+using lexertest::ScannerRun;
+
+TEST(TokenNames, NamesCharactersAndGaps)
+{
+    struct Case {
+        int token;
+        const char *name;
+    } cases[] = {
+        {0, "END_OF_INPUT"},  {256, "error"},         {257, "ASSIGNMENT"},   {342, "IDENTIFIER"},
+        {385, "CONTAINS"},    {40, "CHAR_LPAREN"},    {125, "CHAR_RBRACE"},  {'$', "CHAR_DOLLAR"},
+        {'?', "'?'"},         {'a', "'a'"},           {13, "'\\x0D'"},       {1, "'\\x01'"},
+        {0x7F, "'\\x7F'"},    {0xFF, "'\\xFF'"},      {'\\', "'\\'"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(TokenName(c.token), nullptr) << c.token;
+        EXPECT_STREQ(TokenName(c.token), c.name) << c.token;
+    }
+    for (int gap : {260, 261, 283, 299, 307, 325, 354, 355, 357, 358, 366, 380, 384, 386, -1, 1000})
+        EXPECT_EQ(TokenName(gap), nullptr) << gap;
+    int named = 0;
+    for (int t = kFirstNamedToken; t <= kLastNamedToken; ++t)
+        named += TokenName(t) != nullptr;
+    EXPECT_EQ(named, 103);
+}
+
+TEST(KeywordTable, SortedLowerCaseRows)
+{
+    for (int i = 0; i < kKeywordCount; ++i) {
+        const KeywordRow &row = kKeywords[i];
+        for (const char *p = row.name; *p; ++p)
+            EXPECT_TRUE(*p >= 'a' && *p <= 'z') << row.name;
+        EXPECT_TRUE(row.minAbbrev == 0 || row.minAbbrev == 4) << row.name;
+        EXPECT_TRUE(row.requiredContext & CONTEXT_ALWAYS) << row.name;
+        if (i > 0) {
+            EXPECT_LT(std::strcmp(kKeywords[i - 1].name, row.name), 0) << row.name;
+        }
+    }
+    EXPECT_STREQ(kKeywords[0].name, "announce");
+    EXPECT_STREQ(kKeywords[kKeywordCount - 1].name, "with");
+}
+
+TEST(KeywordTable, RowsWithContextOrAbbreviation)
+{
+    struct Case {
+        const char *name;
+        int token, minAbbrev;
+        uint32_t required, after;
+    } cases[] = {
+        {"as", AS, 0, 0x10003, 0},           {"class", CLASS, 0, 0x1, 0x3},
+        {"const", CONST, 0, 0x1, 0x40001},   {"declare", DECLARE, 4, 0x1, 0},
+        {"endclass", ENDCLASS, 0, 0x1, 0x1}, {"event", EVENT, 0, 0x10003, 0x30003},
+        {"from", FROM, 0, 0x3, 0},           {"group", GROUP, 0, 0x40001, 0x1},
+        {"handler", HANDLER, 0, 0x30003, 0x10003}, {"iif", IF, 0, 0x1, 0},
+        {"published", PUBLISHED, 4, 0x1, 0x10003}, {"while", WHILE, 4, 0x1, 0},
+    };
+    for (const Case &c : cases) {
+        const KeywordRow *row = LookupKeyword(c.name, std::strlen(c.name));
+        ASSERT_NE(row, nullptr) << c.name;
+        EXPECT_STREQ(row->name, c.name);
+        EXPECT_EQ(row->token, c.token) << c.name;
+        EXPECT_EQ(row->minAbbrev, c.minAbbrev) << c.name;
+        EXPECT_EQ(row->requiredContext, c.required) << c.name;
+        EXPECT_EQ(row->contextAfter, c.after) << c.name;
+    }
+}
+
+TEST(KeywordTable, EveryRowFindsItself)
+{
+    for (const KeywordRow &row : kKeywords) {
+        std::string upper = row.name;
+        for (char &c : upper)
+            c = static_cast<char>(c - 'a' + 'A');
+        EXPECT_EQ(LookupKeyword(upper.c_str(), upper.size()), &row) << row.name;
+    }
+}
+
+TEST(KeywordTable, Abbreviations)
+{
+    struct Case {
+        const char *word;
+        const char *found;  // null: not a keyword
+    } cases[] = {
+        {"PUBL", "public"},      {"publi", "public"},      {"PUBLIS", "published"}, {"publishe", "published"},
+        {"ENDC", "endcase"},     {"ENDCL", nullptr},       {"EndClass", "endclass"}, {"ENDD", "enddo"},
+        {"ENDI", "endif"},       {"PROC", "procedure"},    {"FUNC", "function"},    {"RETU", "return"},
+        {"PRIV", "private"},     {"PARA", "parameters"},   {"DECL", "declare"},     {"OTHE", "otherwise"},
+        {"WHIL", "while"},       {"STAT", "static"},       {"FUNCTIONS", nullptr},  {"RETURNED", nullptr},
+        {"PRO", nullptr},        {"RET", nullptr},         {"loca", nullptr},       {"metho", nullptr},
+        {"x", nullptr},          {"descriptions", nullptr},
+    };
+    for (const Case &c : cases) {
+        const KeywordRow *row = LookupKeyword(c.word, std::strlen(c.word));
+        EXPECT_STREQ(row ? row->name : nullptr, c.found) << c.word;
+    }
+}
+
+TEST(KeywordContext, PublishedClassConstAndEvent)
+{
+    struct Case {
+        const char *source;
+        const char *tokens;
+    } cases[] = {
+        {"property", "IDENTIFIER \"property\""},
+        {"PUBLISHED\nproperty", "PUBLISHED -, EOS -, PROPERTY -"},
+        {"PUBLISHED\n\nEXPORTED\nproperty", "PUBLISHED -, EOS -, EXPORTED -, EOS -, IDENTIFIER \"property\""},
+        {"CLASS Foo FROM Bar\nfrom", "CLASS -, IDENTIFIER \"Foo\", FROM -, IDENTIFIER \"Bar\", EOS -, IDENTIFIER \"from\""},
+        {"FINAL CLASS Foo FROM Bar", "CLASS -, IDENTIFIER \"Foo\", FROM -, IDENTIFIER \"Bar\""},
+        // A backspace ends a statement but not the class line.
+        {"CLASS Foo\bFROM", "CLASS -, IDENTIFIER \"Foo\", EOS -, FROM -"},
+        {"PUBLISHED\nEVENT Click HANDLER onClick handler",
+         "PUBLISHED -, EOS -, EVENT -, IDENTIFIER \"Click\", HANDLER -, IDENTIFIER \"onClick\", "
+         "IDENTIFIER \"handler\""},
+        {"EVENT x", "IDENTIFIER \"EVENT\", IDENTIFIER \"x\""},
+        {"CONST group GROUP", "CONST -, GROUP -, IDENTIFIER \"GROUP\""},
+        {"group", "IDENTIFIER \"group\""},
+        {"Endc Endcl EndClass", "ENDCASE -, IDENTIFIER \"Endcl\", ENDCLASS -"},
+        {"publ publis", "PUBLIC -, PUBLISHED -"},
+        // A published section keeps its context over line ends.
+        {"PUBLISHED\n\nDESCRIPTION CATEGORY AS", "PUBLISHED -, EOS -, DESCRIPTION -, CATEGORY -, AS -"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Brief(c.source), c.tokens) << "source: " << c.source;
+}
+
+TEST(KeywordContext, ValuesAfterEachStep)
+{
+    struct Step {
+        int token;
+        uint32_t context;
+    };
+    ScannerRun scan("CLASS Foo\nPUBLISHED\nEVENT e HANDLER h\nCONST\nGROUP\nFREEZE CLASS ");
+    const Step steps[] = {
+        {CLASS, 0x3},     {IDENTIFIER, 0x3}, {EOS, 0x1},     {PUBLISHED, 0x10003}, {EOS, 0x10003},
+        {EVENT, 0x30003}, {IDENTIFIER, 0x30003}, {HANDLER, 0x10003}, {IDENTIFIER, 0x10003},
+        {EOS, 0x10003},   {CONST, 0x40001}, {EOS, 0x40001},  {GROUP, 0x1},         {EOS, 0x1},
+        {CLASS, 0x3},
+    };
+    for (const Step &s : steps) {
+        EXPECT_EQ(yylex(), s.token);
+        EXPECT_EQ(ScannerKeywordContext(), s.context) << TokenName(s.token);
+        EXPECT_EQ(KeywordContextHas(s.context), 1);
+    }
+    EXPECT_EQ(KeywordContextHas(0x10000), 0);
+}
+
+TEST(KeywordContext, FlagsKeptAcrossRuns)
+{
+    ScannerRun first("CLASS Foo a->");
+    EXPECT_EQ(first.Tokens().size(), 4u);
+    EXPECT_EQ(ScannerKeywordContext(), 0x3u);
+    EXPECT_EQ(ScannerKeywordsEnabled(), 0);
+    EXPECT_EQ(ScannerExpectOperand(), 1);
+    // A new input does not reset them; only the library's start does.
+    static char text[] = "if from";
+    _codebuf buf{text, static_cast<uint32_t>(std::strlen(text))};
+    ScannerSetInput(&buf);
+    EXPECT_EQ(yylex(), IDENTIFIER);  // keywords still off
+    ScannerSetKeywordsEnabled(1);
+    EXPECT_EQ(yylex(), FROM);        // still on the class line
+    ScannerResetContext();
+    EXPECT_EQ(ScannerKeywordContext(), 0x1u);
+    EXPECT_EQ(ScannerKeywordsEnabled(), 1);
+}
+
+TEST(KeywordContext, KeywordsOffAfterAnArrowUntilTheParserSaysSo)
+{
+    ScannerRun scan("a->if if FIELD->Next next x:=y->while");
+    EXPECT_EQ(yylex(), IDENTIFIER);
+    EXPECT_EQ(yylex(), ARROW);
+    EXPECT_EQ(ScannerKeywordsEnabled(), 0);
+    EXPECT_EQ(yylex(), IDENTIFIER);
+    EXPECT_EQ(yylex(), IDENTIFIER);  // still off
+    ScannerSetKeywordsEnabled(1);
+    EXPECT_EQ(yylex(), FIELD_ALIAS);
+    EXPECT_EQ(yylex(), IDENTIFIER);
+    ScannerSetKeywordsEnabled(1);
+    EXPECT_EQ(yylex(), NEXT);
+    EXPECT_EQ(yylex(), IDENTIFIER);
+    EXPECT_EQ(yylex(), COLON_ASSIGN);
+    EXPECT_EQ(yylex(), IDENTIFIER);  // y, a name before "->"
+    EXPECT_EQ(ScannerKeywordsEnabled(), 0);
+    EXPECT_EQ(yylex(), ARROW);
+    EXPECT_EQ(yylex(), IDENTIFIER);
+    EXPECT_STREQ(reinterpret_cast<const char *>(yylval.value), "while");
+}
+
+TEST(TokenFlags, SetByPhrasesAndKeywordsLeftByOthers)
+{
+    struct Case {
+        const char *source;
+        int token;       // the token checked: the first one
+        uint32_t flags;  // its flags word
+        uint32_t next;   // the flags word of the token after it
+    } cases[] = {
+        {"STATIC FUNCTION f", FUNCTION, FLAG_STATIC, 0},
+        {"STATIC PROC (", PROCEDURE, FLAG_STATIC, FLAG_STATIC},  // "(" leaves the word
+        {"STATIC CLASS (", CLASS, FLAG_STATIC, FLAG_STATIC},
+        {"FREEZE CLASS (", CLASS, FLAG_FREEZE, FLAG_FREEZE},
+        {"final class (", CLASS, FLAG_FINAL_CLASS, FLAG_FINAL_CLASS},
+        {"ACCESS ASSIGN METHOD (", METHOD, FLAG_ACCESS | FLAG_ASSIGN, FLAG_ACCESS | FLAG_ASSIGN},
+        {"DEFERRED SYNC FINAL INTRODUCE OVERRIDE VIRTUAL METHOD m", METHOD,
+         FLAG_DEFERRED | FLAG_SYNC | FLAG_FINAL | FLAG_INTRODUCE | FLAG_OVERRIDE | FLAG_VIRTUAL, 0},
+        {"STATIC METHOD m", METHOD, FLAG_STATIC, 0},
+        {"STATIC CLASS METHOD m", CLASS_METHOD, FLAG_STATIC, 0},
+        {"VIRTUAL INLINE CLASS METHOD m", INLINE_CLASS_METHOD, FLAG_VIRTUAL, 0},
+        {"STATIC FUNCTION CLASS", FUNCTION, FLAG_STATIC, 0},  // a keyword gets 0
+        {"STATIC FUNCTION 1", FUNCTION, FLAG_STATIC, FLAG_STATIC},
+    };
+    for (const Case &c : cases) {
+        ScannerRun scan(c.source);
+        std::vector<lexertest::ScannedToken> tokens = scan.Tokens();
+        ASSERT_GE(tokens.size(), 2u) << c.source;
+        EXPECT_EQ(tokens[0].token, c.token) << c.source;
+        EXPECT_EQ(tokens[0].value.flags, c.flags) << c.source;
+        EXPECT_EQ(tokens[1].value.flags, c.next) << c.source;
+    }
+}
+
+}  // namespace
