@@ -1,0 +1,192 @@
+#include "compile_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+
+namespace testing_support {
+namespace {
+
+char optionNames[64][12];
+
+void DefineOptions(const CompileOptions &o)
+{
+    InitOptions();
+    for (int n = 0; n < 64; ++n) {
+        std::snprintf(optionNames[n], sizeof optionNames[n], "option%d", n);
+        OptionNew(n, optionNames[n], 0, 0);
+    }
+    OptionSet(8, o.implicitMain);
+    OptionSet(23, o.longNames);
+    if (o.option15 >= 0)
+        OptionSetInt(15, o.option15);
+    OptionSet(18, o.option18);
+}
+
+std::string Quoted(const char *text)
+{
+    if (!text)
+        return "null";
+    std::string out = "\"";
+    for (const char *p = text; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string DataText(const SNODE &n)
+{
+    char buffer[64];
+    switch (n.dataClass) {
+    case SDATA_TEXT:
+        return " " + Quoted(reinterpret_cast<const char *>(n.data));
+    case SDATA_NUMBER:
+    case SDATA_OPERATOR:
+        std::snprintf(buffer, sizeof buffer, " %" PRIdPTR, static_cast<intptr_t>(n.data));
+        return buffer;
+    case SDATA_REAL:
+        if (const auto *r = reinterpret_cast<const REAL64 *>(n.data)) {
+            std::snprintf(buffer, sizeof buffer, " %.17g/%u", r->value, r->decimals);
+            return buffer;
+        }
+        return " null";
+    default:
+        return "";
+    }
+}
+
+std::string NodeLine(_sgraph *g, uintptr_t index)
+{
+    const SNODE &n = g->nodes[index];
+    const char *name = SgraphKindInfo(n.kind).name;
+    std::string line = name ? name : "kind" + std::to_string(n.kind);
+    line += DataText(n);
+    char buffer[64];
+    if (n.flags) {
+        std::snprintf(buffer, sizeof buffer, " flags=0x%X", n.flags);
+        line += buffer;
+    }
+    if (n.priority)
+        line += " priority=" + std::to_string(n.priority);
+    if (n.paramCount)
+        line += " params=" + std::to_string(n.paramCount);
+    if (n.memberInfo) {
+        if (SgraphKindInfo(n.kind).member == SDATA_TEXT)
+            line += " member=" + Quoted(reinterpret_cast<const char *>(n.memberInfo));
+        else {
+            std::snprintf(buffer, sizeof buffer, " member=0x%" PRIXPTR, n.memberInfo);
+            line += buffer;
+        }
+    }
+    line += " @" + std::to_string(n.line);
+    return line;
+}
+
+}  // namespace
+
+Compiled::Compiled(Compiled &&o) noexcept
+    : graph(o.graph), messages(std::move(o.messages)), stdoutText(std::move(o.stdoutText))
+{
+    o.graph = nullptr;
+}
+
+Compiled::~Compiled()
+{
+    if (graph)
+        SgraphDelete(graph);
+}
+
+std::string Compiled::Tree() const { return graph ? RenderTree(graph, graph->root) : ""; }
+
+std::string Compiled::Codes(bool withText) const
+{
+    std::string out;
+    for (const lynerr::Message &m : messages) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%c%04u %d", m.severity == lynerr::Severity::Error ? 'E' : 'W',
+                      m.code & 0xFFFFu, m.line);
+        out += buffer;
+        if (withText)
+            out += " " + m.text;
+        out += "\n";
+    }
+    return out;
+}
+
+Compiled Compile(const std::string &text, const CompileOptions &options, const char *file)
+{
+    DefineOptions(options);
+    lynerr::SetOutput(nullptr);
+    std::string source = text;
+    _codebuf buf{source.data(), static_cast<uint32_t>(source.size())};
+    Compiled c;
+    ::testing::internal::CaptureStdout();
+    c.graph = FrontEnd(const_cast<char *>(file), &buf);
+    c.stdoutText = ::testing::internal::GetCapturedStdout();
+    c.messages = lynerr::RunMessages();
+    return c;
+}
+
+std::string RenderTree(_sgraph *g, uintptr_t start)
+{
+    struct Visit {
+        uintptr_t node;
+        int depth;
+        const char *role;
+    };
+    std::string out;
+    if (!g || !start)
+        return out;
+    std::vector<uint8_t> printed(g->count, 0);
+    std::vector<Visit> stack{{start, 0, nullptr}};
+    while (!stack.empty()) {
+        Visit v = stack.back();
+        stack.pop_back();
+        out.append(2 * v.depth, ' ');
+        if (v.role)
+            out += std::string(v.role) + ": ";
+        if (!SgraphValid(g, v.node)) {
+            out += "?" + std::to_string(v.node) + "\n";
+            continue;
+        }
+        const SNODE &n = g->nodes[v.node];
+        if (printed[v.node]) {
+            const char *name = SgraphKindInfo(n.kind).name;
+            out += std::string("-> ") + (name ? name : "?") + " @" + std::to_string(n.line) + "\n";
+            continue;
+        }
+        printed[v.node] = 1;
+        out += NodeLine(g, v.node) + "\n";
+        int child = v.depth + 1;
+        if (n.next)
+            stack.push_back({n.next, v.depth, nullptr});
+        if (n.right)
+            stack.push_back({n.right, child, "right"});
+        if (n.left)
+            stack.push_back({n.left, child, "left"});
+        if (n.dataClass == SDATA_LOOP && n.data) {
+            const auto *loop = reinterpret_cast<const SLOOP *>(n.data);
+            const Visit fields[] = {{loop->var, child, "var"},   {loop->init, child, "init"},
+                                    {loop->cond, child, "cond"}, {loop->incr, child, "incr"},
+                                    {loop->body, child, "body"}};
+            for (int i = 4; i >= 0; --i)
+                if (fields[i].node)
+                    stack.push_back(fields[i]);
+        }
+        if (n.dataClass == SDATA_NODE && n.data)
+            stack.push_back({n.data, child, "data"});
+    }
+    return out;
+}
+
+}  // namespace testing_support

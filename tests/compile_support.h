@@ -1,0 +1,52 @@
+// Test support: compile a source text through FrontEnd and render what it
+// built, so fixtures can state a source text, its graph and its messages.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lyngraph.h"
+#include "lynerr.h"
+#include "lynrir/lynrir.h"
+
+namespace testing_support {
+
+// The options the command defines, by number; on by default: 8 and 23.
+struct CompileOptions {
+    bool implicitMain = true;   // option 8
+    bool longNames = true;      // option 23
+    int option15 = -1;          // -1: off; else set with this value
+    bool option18 = false;
+};
+
+struct Compiled {
+    _sgraph *graph = nullptr;
+    std::vector<lynerr::Message> messages;
+    std::string stdoutText;  // what the run printed on standard output
+
+    Compiled() = default;
+    Compiled(const Compiled &) = delete;
+    Compiled &operator=(const Compiled &) = delete;
+    Compiled(Compiled &&o) noexcept;
+    ~Compiled();
+
+    // The whole top-level chain, rendered (see RenderTree).
+    std::string Tree() const;
+    // One line per message: "E0204 12" (code number and line); with text,
+    // "E0204 12 text".
+    std::string Codes(bool withText = false) const;
+};
+
+// Define the options (all 64, as the command does) and compile text as file.
+Compiled Compile(const std::string &text, const CompileOptions &options = {},
+                 const char *file = "test.src");
+
+// Render the chain starting at node as an indented tree without node
+// indices: one line per node, "kind data flags=0x.. @line", children
+// indented under their role (data:, var:, init:, cond:, incr:, body:,
+// left:, right:), next siblings at the same depth; a node met again prints
+// as "-> kind @line".
+std::string RenderTree(_sgraph *g, uintptr_t node);
+
+}  // namespace testing_support
