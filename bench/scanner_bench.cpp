@@ -123,7 +123,7 @@ LYNRIR_BENCH(scanner_yylex)
     lynerr::SetOutput(nullptr);
     const double megabyte = 1024.0 * 1024.0;
     std::vector<double> perByte;
-    for (int size : {1, 10, 50}) {
+    for (int size : {1, 10, 50, 1}) {
         std::string text = SourceWriter(12345u).Make(static_cast<size_t>(size * megabyte));
         double best = 1e300;
         long tokens = 0;

@@ -66,13 +66,13 @@ TEST(ExpressionActions, Assignments)
     const ExpressionCase cases[] = {
         // "=" as a statement assigns; the operator stands at the target.
         {"\n\nx = a\n", R"(expression @3
-  data: assign_op 357 @3
+  data: operator 357 @3
     left: identifier "x" @3
     right: identifier "a" @3
 )"},
         // Inside an expression "=" compares.
         {"x := a = b", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: binary_op 348 @1
       left: identifier "a" @1
@@ -80,14 +80,14 @@ TEST(ExpressionActions, Assignments)
 )"},
         // Chained ":=" nests to the right and is wrapped once.
         {"\nx := y := 1", R"(expression @2
-  data: assign_op 357 @2
+  data: operator 357 @2
     left: identifier "x" @2
-    right: assign_op 357 @2
+    right: operator 357 @2
       left: identifier "y" @2
       right: integer 1 flags=0x10000 @2
 )"},
         {"x[1] := 2", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: subscript @1
       left: identifier "x" @1
       integer 1 flags=0x10000 @1
@@ -106,8 +106,8 @@ TEST(ExpressionActions, OperatorCodes)
         const char *node;
         int code;
     } ops[] = {
-        {"+=", "assign_op", 360},  {"-=", "assign_op", 361},  {"**=", "assign_op", 362}, {"^=", "assign_op", 362},
-        {"*=", "assign_op", 363},  {"/=", "assign_op", 364},  {"%=", "assign_op", 365},  {".OR.", "binary_op", 346},
+        {"+=", "operator", 360},  {"-=", "operator", 361},  {"**=", "operator", 362}, {"^=", "operator", 362},
+        {"*=", "operator", 363},  {"/=", "operator", 364},  {"%=", "operator", 365},  {".OR.", "binary_op", 346},
         {".and.", "binary_op", 345}, {"==", "binary_op", 344}, {"!=", "binary_op", 349},  {"<>", "binary_op", 349},
         {"#", "binary_op", 349},   {"<", "binary_op", 60},    {">", "binary_op", 62},    {"<=", "binary_op", 350},
         {">=", "binary_op", 351},  {"$", "binary_op", 36},    {".IN.", "binary_op", 36}, {"+", "binary_op", 43},
@@ -164,30 +164,30 @@ TEST(ExpressionActions, UnarySigns)
 {
     const ExpressionCase cases[] = {
         {"x := +a", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: identifier "a" @1
 )"},
         {"x := -a", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: unary_op 371 @1
       left: identifier "a" @1
 )"},
         // The graph library folds the sign into the constant.
         {"x := -1", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: integer -1 flags=0x10000 @1
 )"},
         // "#" marks the operand itself.
         {"x := #a", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: hash_operand "a" @1
 )"},
         {"x := !a", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: unary_op 347 @1
       left: identifier "a" @1
@@ -297,28 +297,28 @@ TEST(ExpressionActions, InlineIf)
     const ExpressionCase cases[] = {
         // A logical constant as the condition picks its branch.
         {"x := IF(.T., a, b)", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: identifier "a" @1
 )"},
         {"x := iif(.F., a, b)", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: identifier "b" @1
 )"},
         {"x := IF((.T.), a, b)", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: identifier "a" @1
 )"},
         {"x := IF(.T., , b)", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: nil @0
 )"},
         // Otherwise an inline-IF node; a missing branch is a NIL.
         {"\nx := IF(c, a, )", R"(expression @2
-  data: assign_op 357 @2
+  data: operator 357 @2
     left: identifier "x" @2
     right: inline_if @2
       data: expression @2
@@ -334,12 +334,12 @@ TEST(ExpressionActions, ParenthesesUnwrapOneExpressionAndKeepLists)
 {
     const ExpressionCase cases[] = {
         {"x := (a)", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: identifier "a" @1
 )"},
         {"x := (a + 1) * 2", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: binary_op 42 @1
       left: binary_op 43 @1
@@ -348,7 +348,7 @@ TEST(ExpressionActions, ParenthesesUnwrapOneExpressionAndKeepLists)
       right: integer 2 flags=0x10000 @1
 )"},
         {"x := (a, b)", R"(expression @1
-  data: assign_op 357 @1
+  data: operator 357 @1
     left: identifier "x" @1
     right: expression @1
       data: identifier "a" @1

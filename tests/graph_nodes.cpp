@@ -184,7 +184,7 @@ TEST_F(GraphNodes, ConstantConstructorsStoreTheirValues)
     EXPECT_EQ(Node(e).kind, NK_EXPRESSION);
     EXPECT_EQ(Node(e).data, negative);
     EXPECT_EQ(Node(e).dataClass, SDATA_NODE);
-    EXPECT_EQ(Node(op).kind, NK_ASSIGN_OP);
+    EXPECT_EQ(Node(op).kind, NK_OPERATOR);
     EXPECT_EQ(Node(op).data, 357u);
     EXPECT_EQ(Node(op).dataClass, SDATA_OPERATOR);
 }

@@ -93,7 +93,7 @@ const char kFixtureText[] = R"(graph: nodes 19, root #1
   #4 for {var #5 init #9 cond #10 incr 0 body #14} line 2 stream 12
     var: #5 identifier "i" line 2 stream 12
     init: #9 expression #6 line 2 stream 12
-      data: #6 assign_op 357 (:=) line 2 stream 12
+      data: #6 operator 357 (:=) line 2 stream 12
         left: #8 identifier "i" line 2 stream 12
         right: #7 integer 1 flags=0x10000 line 2 stream 12
     cond: #10 binary_op 350 (<=) line 2 stream 12

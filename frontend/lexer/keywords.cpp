@@ -74,29 +74,21 @@ constexpr size_t kLongestKeyword = 11;
 
 constexpr unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-// Facts about the table the lookup uses to skip words that no row can
-// compare equal to: the names' lengths, and which pairs of first letters
-// begin a name (a row compares equal only to a word that begins with its
-// first two letters, since every name and every word compared has two).
-struct TableFacts {
+// Lengths of the names, counted once.
+struct NameLengths {
     size_t length[kKeywordCount] = {};
-    bool pair[128][128] = {};
-
-    TableFacts()
+    NameLengths()
     {
-        for (int i = 0; i < kKeywordCount; ++i) {
-            const char *name = kKeywords[i].name;
-            while (name[length[i]])
+        for (int i = 0; i < kKeywordCount; ++i)
+            while (kKeywords[i].name[length[i]])
                 ++length[i];
-            pair[static_cast<unsigned char>(name[0])][static_cast<unsigned char>(name[1])] = true;
-        }
     }
 };
 
-const TableFacts &Facts()
+const NameLengths &Lengths()
 {
-    static const TableFacts facts;
-    return facts;
+    static const NameLengths lengths;
+    return lengths;
 }
 
 // Compares a[0..an) with b[0..bn) without regard to case; a shorter text
@@ -112,10 +104,10 @@ int Compare(const char *a, size_t an, const char *b, size_t bn)
     return an < bn ? -1 : an > bn ? 1 : 0;
 }
 
-int CompareWithRow(const char *word, size_t n, int row, const TableFacts &facts)
+int CompareWithRow(const char *word, size_t n, int row)
 {
     const KeywordRow &r = kKeywords[row];
-    size_t nameLength = facts.length[row];
+    size_t nameLength = Lengths().length[row];
     bool whole = r.minAbbrev == 0 || n < static_cast<size_t>(r.minAbbrev) || n > nameLength;
     return whole ? Compare(word, n, r.name, nameLength) : Compare(word, n, r.name, n);
 }
@@ -124,17 +116,12 @@ int CompareWithRow(const char *word, size_t n, int row, const TableFacts &facts)
 
 const KeywordRow *LookupKeyword(const char *word, size_t length)
 {
-    if (length < 2 || length > kLongestKeyword)
-        return nullptr;
-    const TableFacts &facts = Facts();
-    unsigned char first = Lower(static_cast<unsigned char>(word[0]));
-    unsigned char second = Lower(static_cast<unsigned char>(word[1]));
-    if (first >= 128 || second >= 128 || !facts.pair[first][second])
+    if (length == 0 || length > kLongestKeyword)
         return nullptr;
     int low = 0, high = kKeywordCount - 1;
     while (low <= high) {
         int middle = (low + high) / 2;
-        int d = CompareWithRow(word, length, middle, facts);
+        int d = CompareWithRow(word, length, middle);
         if (d == 0)
             return &kKeywords[middle];
         if (d < 0)
@@ -143,4 +130,88 @@ const KeywordRow *LookupKeyword(const char *word, size_t length)
             low = middle + 1;
     }
     return nullptr;
+}
+
+namespace {
+
+// A row compares equal only to a word that, letters lowered, is its name or
+// (when minAbbrev is 4) a leading part of its name of at least four
+// letters. A word outside that set of candidates makes every comparison of
+// the search unequal, so the search finds nothing: the index holds exactly
+// the candidates, each with what the search answers for it.
+class KeywordIndex {
+public:
+    KeywordIndex()
+    {
+        for (const KeywordRow &row : kKeywords) {
+            size_t n = 0;
+            while (row.name[n])
+                ++n;
+            Add(row.name, n);
+            for (size_t k = row.minAbbrev ? static_cast<size_t>(row.minAbbrev) : n; k < n; ++k)
+                Add(row.name, k);
+        }
+    }
+
+    const KeywordRow *Find(const char *word, size_t n) const
+    {
+        if (n < 2 || n > kLongestKeyword)
+            return nullptr;
+        char lower[kLongestKeyword];
+        unsigned h = 0;
+        for (size_t i = 0; i < n; ++i) {
+            lower[i] = static_cast<char>(Lower(static_cast<unsigned char>(word[i])));
+            h = h * 31 + static_cast<unsigned char>(lower[i]);
+        }
+        for (unsigned slot = h & kMask;; slot = (slot + 1) & kMask) {
+            const Slot &s = slots_[slot];
+            if (s.length == 0)
+                return nullptr;
+            if (s.length == n && Same(s.word, lower, n))
+                return s.row;
+        }
+    }
+
+private:
+    static constexpr unsigned kSlots = 512;  // a power of two, well above the ~110 candidates
+    static constexpr unsigned kMask = kSlots - 1;
+
+    struct Slot {
+        char word[kLongestKeyword] = {};
+        size_t length = 0;
+        const KeywordRow *row = nullptr;
+    };
+
+    static bool Same(const char *a, const char *b, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
+    void Add(const char *name, size_t n)
+    {
+        unsigned h = 0;
+        for (size_t i = 0; i < n; ++i)
+            h = h * 31 + static_cast<unsigned char>(name[i]);
+        unsigned slot = h & kMask;
+        while (slots_[slot].length && !(slots_[slot].length == n && Same(slots_[slot].word, name, n)))
+            slot = (slot + 1) & kMask;
+        Slot &s = slots_[slot];
+        for (size_t i = 0; i < n; ++i)
+            s.word[i] = name[i];
+        s.length = n;
+        s.row = LookupKeyword(name, n);
+    }
+
+    Slot slots_[kSlots];
+};
+
+}  // namespace
+
+const KeywordRow *FindKeyword(const char *word, size_t length)
+{
+    static const KeywordIndex index;
+    return index.Find(word, length);
 }

@@ -29,3 +29,9 @@ extern const KeywordRow kKeywords[kKeywordCount];
 // finds PUBLIC and ENDC finds ENDCASE, as the order of the rows decides).
 // The word need not be terminated. Null when it is not a keyword.
 const KeywordRow *LookupKeyword(const char *word, size_t length);
+
+// The same answer as LookupKeyword, from a hash index of every word that
+// can compare equal to a row (the names, and the leading parts of four or
+// more letters of the abbreviable ones), each filled in by LookupKeyword.
+// The scanner calls this for every word.
+const KeywordRow *FindKeyword(const char *word, size_t length);

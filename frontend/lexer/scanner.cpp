@@ -147,25 +147,41 @@ uintptr_t SourceAddress(int bufferPos)
            static_cast<uintptr_t>(scan.bufferChunkStart);
 }
 
+// Rules 70 and 71, runs of spaces and runs of tabs, do nothing, and away
+// from the start of a line no other rule of the normal state begins with a
+// blank: such runs are passed over without the automaton. (At the start of
+// a line the blanks may begin a lone SUPER line, so the automaton reads them.)
+void SkipBlanks()
+{
+    const char *buf = scan.Buf();
+    int p = scan.pos + 1;
+    while (buf[p] == ' ' || buf[p] == '\t')
+        ++p;
+    scan.pos = p - 1;
+}
+
 // Runs the automaton from tokenStart and leaves pos on the last character
 // of the longest accepted text. Returns its rule, 0 when no rule accepts a
 // character, -1 at the end of the input.
 int Match()
 {
-    scan.tokenStart = scan.pos + 1;
     bool lineStart = scan.pos >= 0 && scan.Buf()[scan.pos] == '\n';
-    unsigned state = kScanStart[2 * scan.startState + (lineStart ? 1 : 0)];
+    if (!lineStart && scan.startState == kScanStateNormal)
+        SkipBlanks();
+    scan.tokenStart = scan.pos + 1;
+    unsigned row = kScanStart[2 * scan.startState + (lineStart ? 1 : 0)];
     int p = scan.tokenStart;
-    int lastRule = 0, lastEnd = p;
+    unsigned lastRow = 0;
+    int lastEnd = p;
     const char *buf = scan.Buf();
     for (;;) {
         unsigned char c = static_cast<unsigned char>(buf[p]);
-        unsigned next = kScanNext[state * kScanClassCount + kScanClassOf[c]];
+        unsigned next = kScanNext[row + kScanClassOf[c]];
         if (next == 0) {
             if (c != 0)
                 break;
             if (p <= scan.end) {
-                next = kScanNext[state * kScanClassCount + kScanClassOf[1]];
+                next = kScanNext[row + kScanClassOf[1]];
                 if (next == 0)
                     break;
             } else {
@@ -179,20 +195,20 @@ int Match()
                 continue;
             }
         }
-        state = next;
+        row = next;
         ++p;
-        if (kScanAccept[state]) {
-            lastRule = kScanAccept[state];
+        if (row >= kScanFirstAcceptingRow) {
+            lastRow = row;
             lastEnd = p;
         }
     }
-    if (lastRule == 0) {
+    if (lastRow == 0) {
         if (scan.tokenStart > scan.end)
             return -1;
         lastEnd = scan.tokenStart + 1;  // no rule takes it: skip one character
     }
     scan.pos = lastEnd - 1;
-    return lastRule;
+    return kScanAccept[lastRow / kScanClassCount];
 }
 
 int Finish(int token)

@@ -47,7 +47,7 @@ int WordToken(const char *text, size_t n)
 {
     yylval.flags = 0;
     if (scanContext.keywordsEnabled) {
-        const KeywordRow *row = LookupKeyword(text, n);
+        const KeywordRow *row = FindKeyword(text, n);
         if (row && KeywordContextHas(row->requiredContext))
             return RecogniseKeyword(*row);
     }

@@ -40,6 +40,17 @@ inline bool SameNoCase(const char *a, const char *b) { return a && b && strcasec
 // $$ = node: only the value word changes.
 inline void SetNode(LData &yyval, uintptr_t node) { yyval.value = node; }
 
+// A list followed by one more item: the item goes at the end of the list's
+// next chain. A list whose head was dropped after an error (0) starts anew
+// with the item, so what follows an error is not lost with it.
+inline void AppendToList(LData &yyval, uintptr_t head, uintptr_t item)
+{
+    if (head)
+        SnodeAppendNext(G(), head, item);
+    else
+        SetNode(yyval, item);
+}
+
 // The current file record's position (tokens made by the actions).
 inline int FinfoLine() { return run.finfo ? run.finfo->line : run.currentLine; }
 inline int FinfoStreamLine() { return run.finfo ? run.finfo->streamLine : 0; }

@@ -12,7 +12,14 @@ namespace {
 constexpr uintptr_t kConstWithoutValue = 0x10000;
 constexpr uintptr_t kConstWithValue = 0x20000;
 
-void NoClassNode(LData &yyval, LData *) { SetNode(yyval, 0); }  // 289, 290, 291
+// 289, 290, 291: the class is counted and its name kept for the methods
+// written without a class name; no node is made yet.
+void ClassDeclaration(LData &yyval, LData *rhs)
+{
+    ++parse.classCount;
+    std::snprintf(parse.currentClassName, sizeof parse.currentClassName, "%s", Text(rhs[2]));
+    SetNode(yyval, 0);
+}
 
 // --- CONST item lists ---------------------------------------------------
 
@@ -51,9 +58,9 @@ void GroupWithStart(LData &yyval, LData *rhs)  // 312: GROUP start items eol END
 }
 
 const RuleActionEntry kClassActions[] = {
-    {289, NoClassNode},
-    {290, NoClassNode},
-    {291, NoClassNode},
+    {289, ClassDeclaration},
+    {290, ClassDeclaration},
+    {291, ClassDeclaration},
     {311, Group},
     {312, GroupWithStart},
     {314, FirstGroupItem},

@@ -40,7 +40,7 @@ void ModuleBody(LData &, LData *rhs) { G()->root = rhs[1].value; }  // 3
 void EolModuleBody(LData &, LData *rhs) { G()->root = rhs[2].value; }  // 4
 
 // 7, 12, 35: a list followed by one more item.
-void AppendSecond(LData &, LData *rhs) { SnodeAppendNext(G(), rhs[1].value, rhs[2].value); }
+void AppendSecond(LData &yyval, LData *rhs) { AppendToList(yyval, rhs[1].value, rhs[2].value); }
 
 // The implicit MAIN routine around the statements before the first routine.
 void ImplicitMain(LData &yyval, const LData &position, uintptr_t body, int errorLine)
@@ -116,7 +116,7 @@ void DottedAnnounceName(LData &yyval, LData *rhs)  // 25: base.part
     yyval.value = reinterpret_cast<uintptr_t>(MPAlloc(name.c_str(), name.size() + 1));
 }
 
-void AppendThird(LData &, LData *rhs) { SnodeAppendNext(G(), rhs[1].value, rhs[3].value); }  // 27
+void AppendThird(LData &yyval, LData *rhs) { AppendToList(yyval, rhs[1].value, rhs[3].value); }  // 27
 
 void DeclaredName(LData &yyval, LData *rhs)  // 30
 {

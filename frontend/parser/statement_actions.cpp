@@ -35,7 +35,7 @@ void Copy2(LData &yyval, LData *rhs) { yyval = rhs[2]; }
 
 // --- Statement lists and simple statements ------------------------------
 
-void AppendStatement(LData &, LData *rhs) { SnodeAppendNext(G(), rhs[1].value, rhs[2].value); }  // 64
+void AppendStatement(LData &yyval, LData *rhs) { AppendToList(yyval, rhs[1].value, rhs[2].value); }  // 64
 
 void LoopStatement(LData &yyval, LData *rhs)  // 74: loop_mark loop_statement eol
 {

@@ -149,7 +149,7 @@ enum SNodeKind : uint8_t {
     NK_SEND_METHOD = 62,
     NK_SEND = 63,
     NK_ANNOUNCE = 64,
-    NK_ASSIGN_OP = 65,        // SnodeOperator: data = operator code
+    NK_OPERATOR = 65,         // SnodeOperator: data = operator code (assignments, FOR comparisons)
     NK_BINARY_OP = 66,        // BuildBinaryOperation: data = code, left, right
     NK_UNARY_OP = 67,         // BuildUnaryOperation: data = code, left = operand
     NK_HASH_OPERAND = 68,     // operand of a unary "#"

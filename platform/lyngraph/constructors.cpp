@@ -85,8 +85,8 @@ uint32_t SnodeNil(_sgraph *g, int line) { return MakeAtLine(g, NK_NIL, line); }
 
 uint32_t SnodeExpression(_sgraph *g, uintptr_t node, LData pos) { return Make(g, NK_EXPRESSION, pos, node); }
 uint32_t SnodeExpression(_sgraph *g, uintptr_t node, int line) { return MakeAtLine(g, NK_EXPRESSION, line, node); }
-uint32_t SnodeOperator(_sgraph *g, int op, LData pos) { return Make(g, NK_ASSIGN_OP, pos, SignExtended(op)); }
-uint32_t SnodeOperator(_sgraph *g, int op, int line) { return MakeAtLine(g, NK_ASSIGN_OP, line, SignExtended(op)); }
+uint32_t SnodeOperator(_sgraph *g, int op, LData pos) { return Make(g, NK_OPERATOR, pos, SignExtended(op)); }
+uint32_t SnodeOperator(_sgraph *g, int op, int line) { return MakeAtLine(g, NK_OPERATOR, line, SignExtended(op)); }
 
 uint32_t SnodeWhile(_sgraph *g, LData pos) { return MakeLoop(g, NK_WHILE, pos); }
 uint32_t SnodeFor(_sgraph *g, LData pos) { return MakeLoop(g, NK_FOR, pos); }

@@ -74,7 +74,7 @@ constexpr KindRow kRows[] = {
     {NK_SEND_METHOD, "send_method", SDATA_NONE},
     {NK_SEND, "send", SDATA_NODE},                    // the chain's last message
     {NK_ANNOUNCE, "announce", SDATA_TEXT},
-    {NK_ASSIGN_OP, "assign_op", SDATA_OPERATOR},
+    {NK_OPERATOR, "operator", SDATA_OPERATOR},
     {NK_BINARY_OP, "binary_op", SDATA_OPERATOR},
     {NK_UNARY_OP, "unary_op", SDATA_OPERATOR},
     // A rewritten operand keeps the data class it was made with.

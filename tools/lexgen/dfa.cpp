@@ -173,16 +173,22 @@ bool BuildDfa(const RuleFile &rules, Dfa &out, std::string &error)
     RawDfa raw = Determinise(nfa, starts, representative);
     std::vector<int> block = Minimise(raw);
 
-    // Number the blocks with the dead state's block first, others in order.
+    // Number the blocks: the dead state's block first, then the states that
+    // accept nothing, then the accepting ones, so "accepts" is one compare.
     std::vector<int> number(raw.next.size(), -1);
     number[block[0]] = 0;
     int count = 1;
-    for (size_t i = 0; i < raw.next.size(); ++i)
-        if (number[block[i]] < 0)
-            number[block[i]] = count++;
-    if (count > 65535 || rules.rules.size() > 255) {
-        error = "the automaton has " + std::to_string(count) + " states and " +
-                std::to_string(rules.rules.size()) + " rules; the tables hold 65535 and 255";
+    for (int accepting = 0; accepting < 2; ++accepting) {
+        if (accepting)
+            out.firstAccepting = count;
+        for (size_t i = 0; i < raw.next.size(); ++i)
+            if (number[block[i]] < 0 && (raw.accept[i] != 0) == (accepting != 0))
+                number[block[i]] = count++;
+    }
+    if (static_cast<long>(count) * out.classCount > 65535 || rules.rules.size() > 255) {
+        error = "the automaton has " + std::to_string(count) + " states of " + std::to_string(out.classCount) +
+                " classes and " + std::to_string(rules.rules.size()) +
+                " rules; the tables hold 65535 state rows and 255 rules";
         return false;
     }
     out.next.assign(static_cast<size_t>(count) * out.classCount, 0);
@@ -192,10 +198,10 @@ bool BuildDfa(const RuleFile &rules, Dfa &out, std::string &error)
         out.accept[s] = static_cast<uint8_t>(raw.accept[i]);
         for (int k = 0; k < out.classCount; ++k)
             out.next[static_cast<size_t>(s) * out.classCount + k] =
-                static_cast<uint16_t>(number[block[raw.next[i][k]]]);
+                static_cast<uint16_t>(number[block[raw.next[i][k]]] * out.classCount);
     }
     for (int s : raw.start)
-        out.start.push_back(static_cast<uint16_t>(number[block[s]]));
+        out.start.push_back(static_cast<uint16_t>(number[block[s]] * out.classCount));
     return true;
 }
 

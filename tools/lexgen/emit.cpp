@@ -52,16 +52,20 @@ bool WriteTables(const RuleFile &rules, const Dfa &dfa, const std::string &heade
       << rules.rules.size() << ";\n"
       << "constexpr int kScanClassCount = " << dfa.classCount << ";\n"
       << "constexpr int kScanStateCount = " << states << ";\n"
-      << "// Start states: the DFA state for start state S is kScanStart[2 * S],\n"
-         "// and kScanStart[2 * S + 1] at the start of a line.\n";
+      << "// States are used by their row, state * kScanClassCount. Row 0 is the\n"
+         "// dead state; rows from kScanFirstAcceptingRow on accept a rule.\n"
+         "constexpr unsigned kScanFirstAcceptingRow = "
+      << dfa.firstAccepting * dfa.classCount << ";\n"
+      << "// Start rows: kScanStart[2 * S] for start state S, kScanStart[2 * S + 1]\n"
+         "// at the start of a line.\n";
     for (size_t s = 0; s < rules.states.size(); ++s)
         h << "constexpr int kScanState" << Capitalised(rules.states[s]) << " = " << s << ";\n";
     h << "\n// Byte class of each byte; class 0 is byte 0 alone, on which every state\n"
          "// goes to the dead state 0.\n"
          "extern const uint8_t kScanClassOf[256];\n"
-         "// Next state: kScanNext[state * kScanClassCount + class].\n"
+         "// Next row: kScanNext[row + class].\n"
          "extern const uint16_t kScanNext[kScanStateCount * kScanClassCount];\n"
-         "// Rule accepted in each state, 0 none.\n"
+         "// Rule accepted in each state (row / kScanClassCount), 0 none.\n"
          "extern const uint8_t kScanAccept[kScanStateCount];\n"
          "extern const uint16_t kScanStart["
       << dfa.start.size() << "];\n";

@@ -70,12 +70,16 @@ bool BuildPattern(Nfa &nfa, const std::string &pattern,
 
 // ---- DFA ----
 
+// States are used by their row, state * classCount: a transition is
+// next[row + class] and gives the next row, so the matcher multiplies
+// nothing. Row 0 is the dead state; the accepting states come last.
 struct Dfa {
     int classCount = 0;
     uint8_t classOf[256] = {};        // byte -> class; class 0 is byte 0 only
-    std::vector<uint16_t> next;       // state * classCount + class; state 0 is dead
+    std::vector<uint16_t> next;       // row + class -> row
     std::vector<uint8_t> accept;      // rule number per state, 0 none
-    std::vector<uint16_t> start;      // per start state s: [2s] normal, [2s+1] at line start
+    std::vector<uint16_t> start;      // rows; per start state s: [2s] normal, [2s+1] at line start
+    int firstAccepting = 0;           // the first accepting state
 };
 
 // Builds the minimal DFA of the rules. Byte 0 gets class 0, on which every
