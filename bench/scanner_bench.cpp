@@ -123,11 +123,11 @@ LYNRIR_BENCH(scanner_yylex)
     lynerr::SetOutput(nullptr);
     const double megabyte = 1024.0 * 1024.0;
     std::vector<double> perByte;
-    for (int size : {1, 10, 50, 1}) {
+    for (int size : {1, 10, 50}) {
         std::string text = SourceWriter(12345u).Make(static_cast<size_t>(size * megabyte));
         double best = 1e300;
-        long tokens = 0;
-        for (int repeat = 0; repeat < 3; ++repeat) {
+        long tokens = ScanAll(text);  // warm up: tables, pool pages, caches
+        for (int repeat = 0; repeat < 5; ++repeat) {
             lynbench::Timer t;
             tokens = ScanAll(text);
             best = std::min(best, t.Seconds());

@@ -32,7 +32,8 @@ void InstallSignalHandlers()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-// The file's bytes with CRLF line ends turned into LF; false when unreadable.
+// The file's bytes with CRLF line ends turned into LF and a line feed after
+// the last line; false when unreadable.
 bool ReadSource(const std::string &path, std::string &text)
 {
     std::ifstream in(path, std::ios::binary);
@@ -42,10 +43,13 @@ bool ReadSource(const std::string &path, std::string &text)
     if (in.bad())
         return false;
     text.clear();
-    text.reserve(raw.size());
+    text.reserve(raw.size() + 1);
     for (size_t i = 0; i < raw.size(); ++i)
         if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n'))
             text += raw[i];
+    // Every statement ends with a line end: a last line without one gets it.
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
     return true;
 }
 

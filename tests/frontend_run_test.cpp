@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -18,6 +19,8 @@ protected:
     void SetUp() override
     {
         lynerr::SetOutput(nullptr);
+        char setup[] = "setup";
+        ErrInstall(setup);  // forget the messages of earlier tests
         InitOptions();
         OptionNew(23, longNames, 1, 0);
         OptionNew(42, dumpBuffer, 0, 0);
@@ -38,12 +41,13 @@ protected:
 TEST_F(CompileRun, NullNameReportsOnceAndTouchesNothing)
 {
     long blocks = lynerr::HeapLiveBlocks();
+    _sgraph *graphBefore = run.currentGraph;
     _codebuf buf{const_cast<char *>(""), 0};
     EXPECT_EQ(FrontEnd(nullptr, &buf), nullptr);
     ASSERT_EQ(lynerr::RunMessages().size(), 1u);
     EXPECT_EQ(lynerr::RunMessages()[0].code, MSG_NO_SOURCE_NAME);
     EXPECT_EQ(lynerr::HeapLiveBlocks(), blocks);
-    EXPECT_EQ(run.currentGraph, nullptr);
+    EXPECT_EQ(run.currentGraph, graphBefore);
     // A later call with a name works normally.
     _sgraph *g = Compile("after.src", "");
     ASSERT_NE(g, nullptr);
@@ -147,6 +151,26 @@ TEST(ProcessExports, CaughtSignalEndsTheProcessWithStatusOne)
             rirAbortIfSignalCatched();
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+// A signal the driver caught ends a compile at the next line end.
+TEST_F(CompileRun, CaughtSignalEndsTheCompileAtTheNextLineEnd)
+{
+    EXPECT_EXIT(
+        {
+            rirSignalWasCatched();
+            Compile("s.src", "x := 1\ny := 2\n");
+            std::exit(0);  // not reached
+        },
+        ::testing::ExitedWithCode(1), "");
+    // Without line ends the scanner never polls; the run completes.
+    EXPECT_EXIT(
+        {
+            rirSignalWasCatched();
+            Compile("s.src", "");
+            std::exit(7);
+        },
+        ::testing::ExitedWithCode(7), "");
 }
 
 // The shared library exports the front end's interface and nothing else.

@@ -139,6 +139,8 @@ namespace {
 // letters. A word outside that set of candidates makes every comparison of
 // the search unequal, so the search finds nothing: the index holds exactly
 // the candidates, each with what the search answers for it.
+// Every candidate has two letters at least; most words are turned away by
+// their first two alone.
 class KeywordIndex {
 public:
     KeywordIndex()
@@ -150,12 +152,14 @@ public:
             Add(row.name, n);
             for (size_t k = row.minAbbrev ? static_cast<size_t>(row.minAbbrev) : n; k < n; ++k)
                 Add(row.name, k);
+            opening_[Lower(static_cast<unsigned char>(row.name[0]))][Lower(static_cast<unsigned char>(row.name[1]))] = true;
         }
     }
 
     const KeywordRow *Find(const char *word, size_t n) const
     {
-        if (n < 2 || n > kLongestKeyword)
+        if (n < 2 || n > kLongestKeyword ||
+            !opening_[Lower(static_cast<unsigned char>(word[0]))][Lower(static_cast<unsigned char>(word[1]))])
             return nullptr;
         char lower[kLongestKeyword];
         unsigned h = 0;
@@ -206,6 +210,7 @@ private:
     }
 
     Slot slots_[kSlots];
+    bool opening_[256][256] = {};  // the first two letters of a candidate
 };
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The lynrir command as a user runs it: switches, exit statuses, listings.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct CommandRun {
+    int status;
+    std::string out;  // standard output and standard error, in order
+};
+
+CommandRun Lynrir(const std::string &arguments)
+{
+    std::string command = std::string(LYNRIR_CLI) + " " + arguments + " 2>&1";
+    FILE *p = popen(command.c_str(), "r");
+    CommandRun r{-1, ""};
+    if (!p)
+        return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        r.out.append(buffer, n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Source(const char *name, const std::string &text)
+{
+    std::string path = ::testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+TEST(Command, ExitStatusSaysWhatHappened)
+{
+    EXPECT_EQ(Lynrir(Source("ok.src", "x := 1\nRETURN\n")).status, 0);
+    CommandRun errors = Lynrir(Source("bad.src", "x := )\n"));
+    EXPECT_EQ(errors.status, 1);
+    EXPECT_NE(errors.out.find("bad.src:1: error: syntax error [E0200]"), std::string::npos) << errors.out;
+    CommandRun missing = Lynrir("/nonexistent/dir/none.src");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "lynrir: cannot read '/nonexistent/dir/none.src': No such file or directory\n");
+    EXPECT_EQ(Lynrir("").status, 2);
+    EXPECT_EQ(Lynrir("--no-such-switch x.src").status, 2);
+    EXPECT_EQ(Lynrir("--option 99 x.src").status, 2);
+    EXPECT_EQ(Lynrir("--dump-graph=xml x.src").status, 2);
+}
+
+TEST(Command, HelpAndVersion)
+{
+    CommandRun help = Lynrir("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char *word : {"--tokens", "--trace-parse", "--dump-graph", "--option N[=VALUE]",
+                             "--no-implicit-main", "--short-names", "long-names"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    EXPECT_EQ(Lynrir("--version").out, "lynrir 2.0 (build 906)\n");
+}
+
+TEST(Command, LineEndsAreNormalised)
+{
+    // CRLF becomes LF, and a last line without a line feed still ends.
+    CommandRun r = Lynrir("--tokens " + Source("crlf.src", "x := 1\r\nRETURN"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "1 1 342 IDENTIFIER \"x\"\n"
+              "1 1 359 COLON_ASSIGN 359\n"
+              "1 1 336 INTEGER 1\n"
+              "2 2 334 EOS -\n"
+              "2 2 318 RETURN -\n"
+              "3 3 334 EOS -\n"
+              "3 3 0 END_OF_INPUT -\n");
+}
+
+TEST(Command, ImplicitMainAndShortNamesAreSwitches)
+{
+    std::string statements = Source("stmts.src", "x := 1\nRETURN\n");
+    EXPECT_EQ(Lynrir(statements).status, 0);
+    CommandRun r = Lynrir("--no-implicit-main " + statements);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("[E0204]"), std::string::npos);
+    CommandRun names = Lynrir("--short-names --tokens " + Source("long.src", "VeryLongVariableName := 1\n"));
+    EXPECT_NE(names.out.find("\"VeryLongVa\""), std::string::npos) << names.out;
+    CommandRun byName = Lynrir("--no-long-names --tokens " + Source("long.src", "VeryLongVariableName := 1\n"));
+    EXPECT_NE(byName.out.find("\"VeryLongVa\""), std::string::npos) << byName.out;
+}
+
+TEST(Command, OptionsByNumberAndValue)
+{
+    std::string file = Source("opt.src", "IF a\nELSE\n x := 1\nENDIF\nRETURN\n");
+    CommandRun plain = Lynrir("--option 43 " + file);
+    EXPECT_EQ(plain.out.find("marker"), std::string::npos) << plain.out;
+    CommandRun markers = Lynrir("--option 43 --option 15=0x100 " + file);
+    EXPECT_NE(markers.out.find("marker"), std::string::npos) << markers.out;
+    CommandRun named = Lynrir("--print-graph --else-markers=256 " + file);
+    EXPECT_NE(named.out.find("marker"), std::string::npos) << named.out;
+    EXPECT_EQ(Lynrir("--option 15=zz " + file).status, 2);
+}
+
+TEST(Command, GraphForms)
+{
+    std::string file = Source("g.src", "x := 1\nRETURN\n");
+    CommandRun json = Lynrir("--dump-graph=json " + file);
+    EXPECT_EQ(json.out.rfind("{\"root\":", 0), 0u) << json.out;
+    EXPECT_EQ(json.out.back(), '\n');
+    CommandRun dot = Lynrir("--dump-graph=dot " + file);
+    EXPECT_EQ(dot.out.rfind("digraph", 0), 0u) << dot.out;
+    CommandRun text = Lynrir("--dump-graph " + file);
+    EXPECT_NE(text.out.find("function \"MAIN\""), std::string::npos) << text.out;
+}
+
+TEST(Command, TraceShowsReductionsAndErrors)
+{
+    CommandRun r = Lynrir("--trace-parse " + Source("t.src", "x := )\n"));
+    EXPECT_NE(r.out.find("reduce 188 postfix_expr\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("syntax error at CHAR_RPAREN, line 1 [E0200]\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("reduce 85 statement\n"), std::string::npos) << r.out;
+}
+
+TEST(Command, TokensShowWhatTheParserFeedsBack)
+{
+    // After an alias arrow the next word is not a keyword; the alias
+    // expression's reduction turns keywords back on.
+    CommandRun r = Lynrir("--tokens " + Source("alias.src", "x := a->next\nWHILE x\nENDDO\n"));
+    EXPECT_NE(r.out.find("342 IDENTIFIER \"next\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("331 WHILE"), std::string::npos) << r.out;
+}
+
+TEST(Command, SummaryNamesTheRoutines)
+{
+    CommandRun r = Lynrir("--summary " + Source("s.src", "FUNCTION f\nRETURN 1\nPROCEDURE p\nRETURN\n"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("2 top-level items"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("function           f"), std::string::npos) << r.out;
+}
+
+}  // namespace
