@@ -47,6 +47,10 @@ extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
     ErrInstall(fileName);
     ResetComponentModel();
     run.currentGraph = Sgraph(kInitialGraphNodes);
+    if (!run.currentGraph) {  // out of memory before the first node
+        FinfoRelease();
+        return nullptr;
+    }
     SetCurrentFileName(fileName);
     run.currentLine = 1;
 

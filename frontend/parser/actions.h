@@ -23,5 +23,12 @@ std::span<const RuleActionEntry> OperandActions();     // rules 210-288, 292-297
 std::span<const RuleActionEntry> ClassActions();       // rules 289-291, 305-317, 325, 330-336, 359-380
 std::span<const RuleActionEntry> MemberActions();      // rules 298-304, 318-324, 326-329, 337-358, 381-385
 
+constexpr int kRuleTableSize = 386;
+// Indexed by rule number; null for the default ($$ = $1).
+extern const RuleAction *const ruleActions;
+
 // The action of a rule, or null for the default ($$ = $1).
-RuleAction ActionOf(int rule);
+inline RuleAction ActionOf(int rule)
+{
+    return rule >= 0 && rule < kRuleTableSize ? ruleActions[rule] : nullptr;
+}

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kRuleTableSize = 386;
-
 std::array<RuleAction, kRuleTableSize> BuildTable()
 {
     std::array<RuleAction, kRuleTableSize> table{};
@@ -18,10 +16,9 @@ std::array<RuleAction, kRuleTableSize> BuildTable()
     return table;
 }
 
+// Built before main runs; the groups' entries are constant data.
+const std::array<RuleAction, kRuleTableSize> kTable = BuildTable();
+
 }  // namespace
 
-RuleAction ActionOf(int rule)
-{
-    static const std::array<RuleAction, kRuleTableSize> table = BuildTable();
-    return rule >= 0 && rule < kRuleTableSize ? table[rule] : nullptr;
-}
+const RuleAction *const ruleActions = kTable.data();

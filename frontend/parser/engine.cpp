@@ -2,6 +2,7 @@
 // runs each rule's action, and recovers from syntax errors with the
 // grammar's error token. Nesting lives on the engine's own stacks, never on
 // the C++ call stack.
+#include <cstdint>
 #include <cstdio>
 
 #include "diag/diagnostics.h"
@@ -25,10 +26,54 @@ struct Engine {
     int top = -1;         // index of the top entry; -1 when empty
     int yychar = -1;      // lookahead; -1 when none has been read
     int yyerrflag = 0;    // 3 right after an error, counting down per shift
-    LData yyval{};
 };
 
 Engine engine;
+bool defaultActionsOnly = false;
+
+// Where each state's pairs begin in the exception list (-1: none), so the
+// engine finds them without a walk from the list's start.
+struct ExceptionIndex {
+    int start[YYNSTATES];
+    ExceptionIndex()
+    {
+        for (int &s : start)
+            s = -1;
+        for (int i = 0; i + 1 < YYNEXCA; i += 2)
+            if (yyexca[i] == -1 && yyexca[i + 1] >= 0 && yyexca[i + 1] < YYNSTATES)
+                start[yyexca[i + 1]] = i + 2;
+    }
+};
+
+const ExceptionIndex exceptions;
+
+// Every goto of the packed tables, unpacked once: a reduction then costs one
+// load instead of a chain of dependent ones. Filled through ParseGoto, so it
+// holds exactly what the packed tables say.
+struct GotoTable {
+    uint16_t target[YYNNONTERMS][YYNSTATES];
+    GotoTable()
+    {
+        for (int a = 1; a < YYNNONTERMS; ++a)
+            for (int state = 0; state < YYNSTATES; ++state)
+                target[a][state] = static_cast<uint16_t>(ParseGoto(state, a));
+    }
+};
+
+static_assert(YYNSTATES <= 65536, "goto targets are 16-bit");
+const GotoTable gotos;
+
+// The exception list's action for token in state: the first pair naming the
+// token, else the closing (-2, default) pair's rule.
+int ExceptionAction(int state, int token)
+{
+    int i = exceptions.start[state];
+    if (i < 0)
+        return kParseError;
+    for (; i + 1 < YYNEXCA && yyexca[i] != -2 && yyexca[i] != token; i += 2) {
+    }
+    return i + 1 < YYNEXCA ? yyexca[i + 1] : kParseError;
+}
 
 int ReadToken()
 {
@@ -65,33 +110,38 @@ int Overflow()
 }  // namespace
 
 
+void ParserSetDefaultActionsOnly(bool on) { defaultActionsOnly = on; }
+
+// The stacks run in parallel: entry k of values holds the semantic value of
+// the symbol that state k was entered by. A reduction leaves $$ in the
+// slot of $1, where the push of the goto state would put it; a rule
+// without an action therefore copies nothing.
 int yyparse()
 {
     ParseStateReset();
     Engine &e = engine;
-    e.top = -1;
     e.yychar = -1;
     e.yyerrflag = 0;
-    e.yyval = LData{};
+    e.top = 0;
+    e.states[0] = 0;
+    e.values[0] = LData{};
+    int last = 0;  // the slot of the current yyval: the value pushed last
     int state = 0;
 
     for (;;) {
-        // 1. Push the current state and yyval.
-        if (e.top + 1 >= kStackDepth)
-            return Overflow();
-        ++e.top;
-        e.states[e.top] = state;
-        e.values[e.top] = e.yyval;
-
-    decide:
-        // 2./3. Shift when the state has an entry for the lookahead.
+        // Shift when the state has an entry for the lookahead.
         if (yypact[state] > YYFLAG) {
             if (e.yychar < 0)
                 e.yychar = ReadToken();
             int target = ParseShiftTarget(state, e.yychar);
             if (target >= 0) {
+                if (e.top + 1 >= kStackDepth)
+                    return Overflow();
+                ++e.top;
+                e.states[e.top] = target;
+                e.values[e.top] = yylval;
+                last = e.top;
                 e.yychar = -1;
-                e.yyval = yylval;
                 state = target;
                 if (e.yyerrflag > 0)
                     --e.yyerrflag;
@@ -99,52 +149,63 @@ int yyparse()
             }
         }
 
-        // 4. The default action, or the exception list.
+        // The default action, or the exception list.
         int rule = yydef[state];
         if (rule == kParseExceptionList) {
             if (e.yychar < 0)
                 e.yychar = ReadToken();
-            rule = ParseDefaultAction(state, e.yychar);
+            rule = ExceptionAction(state, e.yychar);
             if (rule < 0)
                 return 0;  // accept
         }
 
-        // 5. A syntax error: recover.
+        // A syntax error: recover.
         if (rule == 0) {
             if (e.yyerrflag == 3) {
                 if (e.yychar == 0)
                     return 1;
                 e.yychar = -1;  // discard the lookahead, same state
-                goto decide;
+                continue;
             }
             if (e.yyerrflag == 0) {
                 TraceSyntaxError(e.yychar);
                 SyntaxError("syntax error", e.yychar);
             }
             e.yyerrflag = 3;
-            for (;;) {
-                if (e.top < 0)
-                    return 1;
-                int target = ParseShiftTarget(e.states[e.top], YYERRCODE);
-                if (target >= 0) {
-                    state = target;
+            LData value = e.values[last];  // pushed with the error token
+            int target = -1;
+            for (; e.top >= 0; --e.top) {
+                target = ParseShiftTarget(e.states[e.top], YYERRCODE);
+                if (target >= 0)
                     break;
-                }
-                --e.top;
             }
-            continue;  // push the error token's state
+            if (e.top < 0)
+                return 1;
+            if (e.top + 1 >= kStackDepth)
+                return Overflow();
+            ++e.top;
+            e.states[e.top] = target;
+            e.values[e.top] = value;
+            last = e.top;
+            state = target;
+            continue;
         }
 
-        // 6. Reduce by the rule: pop its right-hand side, preset $$ to $1,
-        // and find the goto before the action runs.
-        int length = ParseRuleLength(rule);
-        e.top -= length;
-        LData *rhs = &e.values[e.top];  // rhs[k] is $k
-        e.yyval = e.values[e.top + 1];
-        state = ParseGoto(e.states[e.top], ParseRuleLhs(rule));
+        // Reduce: pop the right-hand side and find the goto before the
+        // action runs; $$ is preset to $1.
+        e.top -= ParseRuleLength(rule);
+        int slot = e.top + 1;
+        state = gotos.target[ParseRuleLhs(rule)][e.states[e.top]];
         TraceReduce(rule);
-        // 7. The action.
-        if (RuleAction action = ActionOf(rule))
-            action(e.yyval, rhs);
+        if (RuleAction action = defaultActionsOnly ? nullptr : ActionOf(rule)) {
+            LData yyval = e.values[slot];
+            action(yyval, &e.values[e.top]);  // rhs[k] is $k
+            e.values[slot] = yyval;
+        }
+        if (slot >= kStackDepth)
+            return Overflow();
+        e.top = slot;
+        e.states[slot] = state;
+        last = slot;
     }
 }

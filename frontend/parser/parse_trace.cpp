@@ -1,8 +1,5 @@
 #include "parser/parse_trace.h"
 
-namespace {
-FILE *traceOut = nullptr;
-}
+FILE *parseTraceOut = nullptr;
 
-void ParseTraceEnable(FILE *out) { traceOut = out; }
-FILE *ParseTraceOutput() { return traceOut; }
+void ParseTraceEnable(FILE *out) { parseTraceOut = out; }

@@ -5,4 +5,7 @@
 #include <cstdio>
 
 void ParseTraceEnable(FILE *out);  // null disables
-FILE *ParseTraceOutput();          // null when tracing is off
+
+extern FILE *parseTraceOut;
+// Null when tracing is off (checked at every reduction, so kept inline).
+inline FILE *ParseTraceOutput() { return parseTraceOut; }

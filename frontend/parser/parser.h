@@ -2,3 +2,7 @@
 #pragma once
 
 int yyparse();
+
+// With on, reductions run no actions ($$ = $1 throughout): the grammar
+// alone decides, for measuring the engine.
+void ParserSetDefaultActionsOnly(bool on);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "lyngraph.h"
 
 namespace lyngraph {
+
+// Asks the system to back a large block with huge pages (no effect on small
+// blocks or where the system offers none).
+void AdviseHugePages(void *block, size_t bytes);
 
 // Chunked bump allocator; everything is freed with the arena.
 class Arena {
@@ -56,6 +61,53 @@ private:
     std::unordered_map<std::string_view, size_t> index_;
 };
 
+// A growable array of trivially copyable records in one malloc block.
+// Large blocks grow by realloc, which the C library serves by remapping
+// pages rather than copying them, and ask for transparent huge pages: a
+// graph of millions of nodes grows without copies and with few faults.
+template <typename T>
+class GrowableArray {
+public:
+    GrowableArray() = default;
+    GrowableArray(const GrowableArray &) = delete;
+    GrowableArray &operator=(const GrowableArray &) = delete;
+    ~GrowableArray() { std::free(data_); }
+
+    T *data() { return data_; }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    T &operator[](size_t i) { return data_[i]; }
+    const T &operator[](size_t i) const { return data_[i]; }
+    T *begin() { return data_; }
+    T *end() { return data_ + size_; }
+
+    // Room for n records; false when memory runs out (nothing changes).
+    bool Reserve(size_t n)
+    {
+        if (n <= capacity_)
+            return true;
+        void *grown = std::realloc(data_, n * sizeof(T));
+        if (!grown)
+            return false;
+        data_ = static_cast<T *>(grown);
+        capacity_ = n;
+        AdviseHugePages(data_, n * sizeof(T));
+        return true;
+    }
+    bool PushBack(const T &value)
+    {
+        if (size_ == capacity_ && !Reserve(capacity_ < 16 ? 16 : capacity_ * 2))
+            return false;
+        data_[size_++] = value;
+        return true;
+    }
+
+private:
+    T *data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // Last known tails of the next and left chains that start at a node. An
 // entry counts only while its generation equals the graph's: the graph's
 // generation moves on whenever a link call replaces a nonzero link.
@@ -69,8 +121,8 @@ struct ChainTails {
 }  // namespace lyngraph
 
 struct SgraphStore {
-    std::vector<SNODE> nodes;                // nodes[0] unused
-    std::vector<lyngraph::ChainTails> tails;  // parallel to nodes
+    lyngraph::GrowableArray<SNODE> nodes;                // nodes[0] unused
+    lyngraph::GrowableArray<lyngraph::ChainTails> tails;  // parallel to nodes
     uint32_t generation = 1;                 // 0 marks an empty cache entry
     uintptr_t chainSteps = 0;                // links followed by tail searches
     lyngraph::Arena arena;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "graph_store.h"
 
 namespace {
@@ -36,6 +38,22 @@ void Publish(_sgraph *g)
 
 }  // namespace
 
+namespace lyngraph {
+
+void AdviseHugePages(void *block, size_t bytes)
+{
+    constexpr size_t kHugePage = size_t{2} << 20;
+    if (bytes < 4 * kHugePage)
+        return;
+    // Only whole huge pages inside the block.
+    uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    uintptr_t stop = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+    if (stop > start)
+        madvise(reinterpret_cast<void *>(start), stop - start, MADV_HUGEPAGE);
+}
+
+}  // namespace lyngraph
+
 _sgraph *Sgraph(unsigned int initialNodes)
 {
     auto *g = new _sgraph{};
@@ -43,10 +61,12 @@ _sgraph *Sgraph(unsigned int initialNodes)
     size_t room = initialNodes < kMinInitialNodes ? kMinInitialNodes : initialNodes;
     if (room > kMaxInitialNodes)
         room = kMaxInitialNodes;
-    g->store->nodes.reserve(room + 1);
-    g->store->tails.reserve(room + 1);
-    g->store->nodes.push_back(SNODE{});
-    g->store->tails.push_back(lyngraph::ChainTails{});
+    if (!g->store->nodes.Reserve(room + 1) || !g->store->tails.Reserve(room + 1) ||
+        !g->store->nodes.PushBack(SNODE{}) || !g->store->tails.PushBack(lyngraph::ChainTails{})) {
+        delete g->store;
+        delete g;
+        return nullptr;
+    }
     Publish(g);
     GraphRegistry &r = registry();
     if (++r.lastSerial == 0)
@@ -85,13 +105,10 @@ uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine)
     node.dataClass = SgraphKindInfo(node.kind).data;
     node.line = line;
     node.streamLine = streamLine;
-    try {
-        s.tails.push_back(ChainTails{});
-        s.nodes.push_back(node);
-    } catch (const std::bad_alloc &) {
-        s.tails.resize(s.nodes.size());
+    if (s.tails.size() == s.nodes.size() && !s.tails.PushBack(ChainTails{}))
         return 0;
-    }
+    if (!s.nodes.PushBack(node))
+        return 0;  // the extra tail entry stays for the next attempt
     Publish(g);
     return static_cast<uint32_t>(s.nodes.size() - 1);
 }
