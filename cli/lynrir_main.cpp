@@ -74,8 +74,12 @@ void PrintSummary(const std::string &file, _sgraph *g)
     for (uintptr_t n = g ? g->root : 0, steps = 0; n && steps < g->count; n = g->nodes[n].next, ++steps) {
         const SNODE &node = g->nodes[n];
         const SKindInfo &info = SgraphKindInfo(node.kind);
-        std::printf("  line %-5d %-18s %s\n", node.line, info.name ? info.name : "?",
-                    node.dataClass == SDATA_TEXT && node.data ? reinterpret_cast<const char *>(node.data) : "");
+        std::string data;
+        if (node.dataClass == SDATA_TEXT && node.data)
+            data = reinterpret_cast<const char *>(node.data);
+        else if (node.dataClass == SDATA_NUMBER)
+            data = std::to_string(static_cast<intptr_t>(node.data));
+        std::printf("  line %-5d %-18s %s\n", node.line, info.name ? info.name : "?", data.c_str());
     }
     std::string line = "  nodes by kind:";
     for (const auto &[name, count] : kinds)

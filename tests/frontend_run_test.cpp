@@ -167,7 +167,7 @@ TEST_F(CompileRun, CaughtSignalEndsTheCompileAtTheNextLineEnd)
     EXPECT_EXIT(
         {
             rirSignalWasCatched();
-            Compile("s.src", "");
+            SgraphDelete(Compile("s.src", ""));
             std::exit(7);
         },
         ::testing::ExitedWithCode(7), "");
