@@ -123,6 +123,36 @@ std::string Compiled::Codes(bool withText) const
     return out;
 }
 
+std::string Compiled::Errors() const
+{
+    std::string codes = Codes(), errors;
+    for (size_t at = 0; at < codes.size();) {
+        size_t end = codes.find('\n', at) + 1;
+        if (codes[at] == 'E')
+            errors += codes.substr(at, end - at);
+        at = end;
+    }
+    return errors;
+}
+
+std::string Compiled::Newest(unsigned kind) const
+{
+    uint32_t last = 0;
+    for (uint32_t n = 1; graph && n < graph->count; ++n)
+        if (graph->nodes[n].kind == kind)
+            last = n;
+    std::string tree = RenderTree(graph, last);
+    size_t end = tree.find('\n');
+    while (end != std::string::npos && end + 1 < tree.size() && tree[end + 1] == ' ')
+        end = tree.find('\n', end + 1);
+    return end == std::string::npos ? tree : tree.substr(0, end + 1);
+}
+
+std::string WithLineEnd(const std::string &source)
+{
+    return !source.empty() && source.back() == '\n' ? source : source + "\n";
+}
+
 Compiled Compile(const std::string &text, const CompileOptions &options, const char *file)
 {
     DefineOptions(options);

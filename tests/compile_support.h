@@ -36,7 +36,16 @@ struct Compiled {
     // One line per message: "E0204 12" (code number and line); with text,
     // "E0204 12 text".
     std::string Codes(bool withText = false) const;
+    // The error lines of Codes() only (programs of a statement or two form
+    // a MAIN that warns it has no RETURN; tests of errors look past that).
+    std::string Errors() const;
+    // The tree of the newest node of a kind, without the nodes chained
+    // after it.
+    std::string Newest(unsigned kind) const;
 };
+
+// A source text as a file holds it: every statement ends with a line end.
+std::string WithLineEnd(const std::string &source);
 
 // Define the options (all 64, as the command does) and compile text as file.
 Compiled Compile(const std::string &text, const CompileOptions &options = {},

@@ -12,38 +12,6 @@ namespace {
 using testing_support::Compile;
 using testing_support::Compiled;
 
-// A source text as a file holds it: every statement ends with a line end.
-std::string Line(const std::string &source) { return source.back() == '\n' ? source : source + "\n"; }
-
-// The errors of a compile ("E0246 2" lines). The implicit MAIN of a test
-// program warns that it ends without RETURN; that is not looked at here.
-std::string Errors(const Compiled &c)
-{
-    std::string codes = c.Codes(), errors;
-    for (size_t at = 0; at < codes.size();) {
-        size_t end = codes.find('\n', at) + 1;
-        if (codes[at] == 'E')
-            errors += codes.substr(at, end - at);
-        at = end;
-    }
-    return errors;
-}
-
-// The tree of the newest expression node (the last statement's expression),
-// without the statements chained after it.
-std::string LastExpression(const Compiled &c)
-{
-    uint32_t last = 0;
-    for (uint32_t n = 1; n < c.graph->count; ++n)
-        if (c.graph->nodes[n].kind == NK_EXPRESSION)
-            last = n;
-    std::string tree = testing_support::RenderTree(c.graph, last);
-    size_t end = tree.find('\n');
-    while (end != std::string::npos && end + 1 < tree.size() && tree[end + 1] == ' ')
-        end = tree.find('\n', end + 1);
-    return end == std::string::npos ? tree : tree.substr(0, end + 1);
-}
-
 struct ExpressionCase {
     const char *source;
     const char *tree;
@@ -55,9 +23,9 @@ void ExpectCases(const ExpressionCase (&cases)[N])
 {
     for (const ExpressionCase &k : cases) {
         SCOPED_TRACE(k.source);
-        Compiled c = Compile(Line(k.source));
-        EXPECT_EQ(LastExpression(c), k.tree);
-        EXPECT_EQ(Errors(c), "");
+        Compiled c = Compile(testing_support::WithLineEnd(k.source));
+        EXPECT_EQ(c.Newest(NK_EXPRESSION), k.tree);
+        EXPECT_EQ(c.Errors(), "");
     }
 }
 
@@ -117,10 +85,10 @@ TEST(ExpressionActions, OperatorCodes)
     for (const auto &op : ops) {
         std::string source = std::string("a ") + op.op + " b";
         SCOPED_TRACE(source);
-        Compiled c = Compile(Line(source));
-        EXPECT_EQ(LastExpression(c), std::string("expression @1\n  data: ") + op.node + " " + std::to_string(op.code) +
+        Compiled c = Compile(testing_support::WithLineEnd(source));
+        EXPECT_EQ(c.Newest(NK_EXPRESSION), std::string("expression @1\n  data: ") + op.node + " " + std::to_string(op.code) +
                                          " @1\n    left: identifier \"a\" @1\n    right: identifier \"b\" @1\n");
-        EXPECT_EQ(Errors(c), "");
+        EXPECT_EQ(c.Errors(), "");
     }
 }
 

@@ -15,40 +15,6 @@ namespace {
 using testing_support::Compile;
 using testing_support::Compiled;
 
-// A source text as a file holds it: every statement ends with a line end.
-std::string Line(const std::string &source) { return source.back() == '\n' ? source : source + "\n"; }
-
-// The errors of a compile ("E0246 2" lines). The implicit MAIN of a test
-// program warns that it ends without RETURN; that is not looked at here.
-std::string Errors(const Compiled &c)
-{
-    std::string codes = c.Codes(), errors;
-    for (size_t at = 0; at < codes.size();) {
-        size_t end = codes.find('\n', at) + 1;
-        if (codes[at] == 'E')
-            errors += codes.substr(at, end - at);
-        at = end;
-    }
-    return errors;
-}
-
-// The tree of the newest node of a kind, without the nodes chained after it.
-std::string Newest(const Compiled &c, unsigned kind)
-{
-    uint32_t last = 0;
-    for (uint32_t n = 1; n < c.graph->count; ++n)
-        if (c.graph->nodes[n].kind == kind)
-            last = n;
-    std::string tree = testing_support::RenderTree(c.graph, last);
-    size_t end = tree.find('\n');
-    while (end != std::string::npos && end + 1 < tree.size() && tree[end + 1] == ' ')
-        end = tree.find('\n', end + 1);
-    return end == std::string::npos ? tree : tree.substr(0, end + 1);
-}
-
-// The last statement's expression.
-std::string LastExpression(const Compiled &c) { return Newest(c, NK_EXPRESSION); }
-
 struct OperandCase {
     const char *source;
     const char *tree;
@@ -60,9 +26,9 @@ void ExpectCases(const OperandCase (&cases)[N])
 {
     for (const OperandCase &k : cases) {
         SCOPED_TRACE(k.source);
-        Compiled c = Compile(Line(k.source));
-        EXPECT_EQ(LastExpression(c), k.tree);
-        EXPECT_EQ(Errors(c), k.codes);
+        Compiled c = Compile(testing_support::WithLineEnd(k.source));
+        EXPECT_EQ(c.Newest(NK_EXPRESSION), k.tree);
+        EXPECT_EQ(c.Errors(), k.codes);
     }
 }
 
@@ -108,7 +74,7 @@ TEST(OperandActions, SubscriptsChainOnTheBase)
     // Two bracket groups and one group with two indices build the same.
     Compiled groups = Compile("a[i][j]\n");
     Compiled list = Compile("a[i, j]\n");
-    EXPECT_EQ(LastExpression(groups), LastExpression(list));
+    EXPECT_EQ(groups.Newest(NK_EXPRESSION), list.Newest(NK_EXPRESSION));
 }
 
 TEST(OperandActions, CodeBlocksAndArrays)
@@ -486,7 +452,7 @@ TEST(OperandActions, TypedParametersAndKeywordNames)
         "VAR Field, event, handler\n"
         "METHOD m(a AS Numeric, REF b AS Date, val c AS Logic, ref d AS Char, e) AS Logic\n"
         "ENDCLASS\n");
-    EXPECT_EQ(Errors(c), "E0301 4\n");  // the prefix val
+    EXPECT_EQ(c.Errors(), "E0301 4\n");  // the prefix val
     std::vector<std::string> registered;
     for (const TypedParameterRecord &p : PendingTypedParameters())
         registered.push_back(p.prefix + "|" + p.name + "|" + p.type);
