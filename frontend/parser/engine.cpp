@@ -23,9 +23,6 @@ constexpr int kStackDepth = 2048;
 struct Engine {
     int states[kStackDepth];
     LData values[kStackDepth + 1];  // one more: $1 of an empty rule on a full stack
-    int top = -1;         // index of the top entry; -1 when empty
-    int yychar = -1;      // lookahead; -1 when none has been read
-    int yyerrflag = 0;    // 3 right after an error, counting down per shift
 };
 
 Engine engine;
@@ -115,36 +112,38 @@ void ParserSetDefaultActionsOnly(bool on) { defaultActionsOnly = on; }
 // The stacks run in parallel: entry k of values holds the semantic value of
 // the symbol that state k was entered by. A reduction leaves $$ in the
 // slot of $1, where the push of the goto state would put it; a rule
-// without an action therefore copies nothing.
+// without an action therefore copies nothing. The counters live in locals
+// (registers); nothing outside the engine reads them.
 int yyparse()
 {
     ParseStateReset();
-    Engine &e = engine;
-    e.yychar = -1;
-    e.yyerrflag = 0;
-    e.top = 0;
-    e.states[0] = 0;
-    e.values[0] = LData{};
-    int last = 0;  // the slot of the current yyval: the value pushed last
+    int *const states = engine.states;
+    LData *const values = engine.values;
+    int yychar = -1;     // lookahead; -1 when none has been read
+    int yyerrflag = 0;   // 3 right after an error, counting down per shift
+    int top = 0;         // index of the top entry
+    int last = 0;        // the slot of the current yyval: the value pushed last
     int state = 0;
+    states[0] = 0;
+    values[0] = LData{};
 
     for (;;) {
         // Shift when the state has an entry for the lookahead.
         if (yypact[state] > YYFLAG) {
-            if (e.yychar < 0)
-                e.yychar = ReadToken();
-            int target = ParseShiftTarget(state, e.yychar);
+            if (yychar < 0)
+                yychar = ReadToken();
+            int target = ParseShiftTarget(state, yychar);
             if (target >= 0) {
-                if (e.top + 1 >= kStackDepth)
+                if (top + 1 >= kStackDepth)
                     return Overflow();
-                ++e.top;
-                e.states[e.top] = target;
-                e.values[e.top] = yylval;
-                last = e.top;
-                e.yychar = -1;
+                ++top;
+                states[top] = target;
+                values[top] = yylval;
+                last = top;
+                yychar = -1;
                 state = target;
-                if (e.yyerrflag > 0)
-                    --e.yyerrflag;
+                if (yyerrflag > 0)
+                    --yyerrflag;
                 continue;
             }
         }
@@ -152,60 +151,60 @@ int yyparse()
         // The default action, or the exception list.
         int rule = yydef[state];
         if (rule == kParseExceptionList) {
-            if (e.yychar < 0)
-                e.yychar = ReadToken();
-            rule = ExceptionAction(state, e.yychar);
+            if (yychar < 0)
+                yychar = ReadToken();
+            rule = ExceptionAction(state, yychar);
             if (rule < 0)
                 return 0;  // accept
         }
 
         // A syntax error: recover.
         if (rule == 0) {
-            if (e.yyerrflag == 3) {
-                if (e.yychar == 0)
+            if (yyerrflag == 3) {
+                if (yychar == 0)
                     return 1;
-                e.yychar = -1;  // discard the lookahead, same state
+                yychar = -1;  // discard the lookahead, same state
                 continue;
             }
-            if (e.yyerrflag == 0) {
-                TraceSyntaxError(e.yychar);
-                SyntaxError("syntax error", e.yychar);
+            if (yyerrflag == 0) {
+                TraceSyntaxError(yychar);
+                SyntaxError("syntax error", yychar);
             }
-            e.yyerrflag = 3;
-            LData value = e.values[last];  // pushed with the error token
+            yyerrflag = 3;
+            LData value = values[last];  // pushed with the error token
             int target = -1;
-            for (; e.top >= 0; --e.top) {
-                target = ParseShiftTarget(e.states[e.top], YYERRCODE);
+            for (; top >= 0; --top) {
+                target = ParseShiftTarget(states[top], YYERRCODE);
                 if (target >= 0)
                     break;
             }
-            if (e.top < 0)
+            if (top < 0)
                 return 1;
-            if (e.top + 1 >= kStackDepth)
+            if (top + 1 >= kStackDepth)
                 return Overflow();
-            ++e.top;
-            e.states[e.top] = target;
-            e.values[e.top] = value;
-            last = e.top;
+            ++top;
+            states[top] = target;
+            values[top] = value;
+            last = top;
             state = target;
             continue;
         }
 
         // Reduce: pop the right-hand side and find the goto before the
         // action runs; $$ is preset to $1.
-        e.top -= ParseRuleLength(rule);
-        int slot = e.top + 1;
-        state = gotos.target[ParseRuleLhs(rule)][e.states[e.top]];
+        top -= ParseRuleLength(rule);
+        int slot = top + 1;
+        state = gotos.target[ParseRuleLhs(rule)][states[top]];
         TraceReduce(rule);
         if (RuleAction action = defaultActionsOnly ? nullptr : ActionOf(rule)) {
-            LData yyval = e.values[slot];
-            action(yyval, &e.values[e.top]);  // rhs[k] is $k
-            e.values[slot] = yyval;
+            LData yyval = values[slot];
+            action(yyval, &values[top]);  // rhs[k] is $k
+            values[slot] = yyval;
         }
         if (slot >= kStackDepth)
             return Overflow();
-        e.top = slot;
-        e.states[slot] = state;
+        top = slot;
+        states[slot] = state;
         last = slot;
     }
 }
