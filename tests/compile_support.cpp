@@ -4,6 +4,8 @@
 
 #include <cinttypes>
 
+#include "lexer/scanner.h"
+
 namespace testing_support {
 namespace {
 
@@ -153,25 +155,13 @@ std::string WithLineEnd(const std::string &source)
     return !source.empty() && source.back() == '\n' ? source : source + "\n";
 }
 
-// The scanner keeps its keyword switch, keyword context and operand flag
-// from one run to the next; an earlier test's text may have left them
-// anywhere. A run of an alias expression and ENDCLASS puts all three back
-// as they are when the library is loaded.
-void ResetCarriedScannerState()
-{
-    std::string reset = "FIELD->x\nENDCLASS\n";
-    _codebuf buf{reset.data(), static_cast<uint32_t>(reset.size())};
-    char name[] = "reset.src";
-    ::testing::internal::CaptureStdout();
-    SgraphDelete(FrontEnd(name, &buf));
-    ::testing::internal::GetCapturedStdout();
-}
-
 Compiled Compile(const std::string &text, const CompileOptions &options, const char *file)
 {
     DefineOptions(options);
     lynerr::SetOutput(nullptr);
-    ResetCarriedScannerState();
+    // The scanner keeps its keyword switch and context from one run to the
+    // next; an earlier test's text may have left them anywhere.
+    ScannerResetContext();
     std::string source = text;
     _codebuf buf{source.data(), static_cast<uint32_t>(source.size())};
     Compiled c;

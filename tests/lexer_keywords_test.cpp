@@ -115,7 +115,8 @@ TEST(KeywordContext, PublishedClassConstAndEvent)
         {"property", "IDENTIFIER \"property\""},
         {"PUBLISHED\nproperty", "PUBLISHED -, EOS -, PROPERTY -"},
         {"PUBLISHED\n\nEXPORTED\nproperty", "PUBLISHED -, EOS -, EXPORTED -, EOS -, IDENTIFIER \"property\""},
-        {"CLASS Foo FROM Bar\nfrom", "CLASS -, IDENTIFIER \"Foo\", FROM -, IDENTIFIER \"Bar\", EOS -, IDENTIFIER \"from\""},
+        {"CLASS Foo FROM Bar\nfrom",
+         "CLASS -, IDENTIFIER \"Foo\", FROM -, IDENTIFIER \"Bar\", EOS -, IDENTIFIER \"from\""},
         {"FINAL CLASS Foo FROM Bar", "CLASS -, IDENTIFIER \"Foo\", FROM -, IDENTIFIER \"Bar\""},
         // A backspace ends a statement but not the class line.
         {"CLASS Foo\bFROM", "CLASS -, IDENTIFIER \"Foo\", EOS -, FROM -"},

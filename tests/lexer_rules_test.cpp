@@ -3,6 +3,7 @@
 // as "NAME VALUE" (the listing without line, stream line and number).
 #include <gtest/gtest.h>
 
+#include "lexer/scanner_internal.h"
 #include "lexer_test_support.h"
 
 namespace {
@@ -55,7 +56,8 @@ TEST(ScannerRules, Operators)
         {"+= -= **= ^= *= /= %=",
          "PLUS_ASSIGN 360, MINUS_ASSIGN 361, POWER_ASSIGN 362, POWER_ASSIGN 362, MULT_ASSIGN 363, "
          "DIV_ASSIGN 364, MOD_ASSIGN 365"},
-        {".AND. .or. .Not. .in. ! = $ ->", "AND 345, OR 346, NOT 347, CONTAINS 385, NOT 347, EQ 348, CONTAINS 385, ARROW 356"},
+        {".AND. .or. .Not. .in. ! = $ ->",
+         "AND 345, OR 346, NOT 347, CONTAINS 385, NOT 347, EQ 348, CONTAINS 385, ARROW 356"},
         {"a#b%c*d/e<f>g", "IDENTIFIER \"a\", CHAR_HASH -, IDENTIFIER \"b\", CHAR_PERCENT -, IDENTIFIER \"c\", "
                            "CHAR_STAR -, IDENTIFIER \"d\", CHAR_SLASH -, IDENTIFIER \"e\", CHAR_LT -, "
                            "IDENTIFIER \"f\", CHAR_GT -, IDENTIFIER \"g\""},
@@ -167,6 +169,21 @@ TEST(ScannerRules, LoneSuperLine)
             EXPECT_NE(t.token, SUPER);
     }
     parse.inMethod = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScannerRules, EveryRuleHasItsAction)
+{
+    for (int rule = 1; rule <= kScanRuleCount; ++rule) {
+        const ScanRule &r = kScanRules[rule];
+        EXPECT_TRUE(r.action || r.token != 0) << rule;  // an action, or a token (or none) as data
+    }
+    EXPECT_EQ(kScanRules[kWordRule].action, &WordAction);  // the one yylex calls directly
+    EXPECT_EQ(kScanRules[70].token, kNoToken);
+    EXPECT_EQ(kScanRuleCount, 78);
 }
 
 }  // namespace

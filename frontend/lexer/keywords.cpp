@@ -1,5 +1,7 @@
 // The 61 keywords, sorted by name: the lookup is a binary search and which
 // abbreviation finds which keyword depends on this order.
+#include <cstdint>
+
 #include "lexer/keywords.h"
 #include "lexer/tokens.h"
 
@@ -116,8 +118,6 @@ int CompareWithRow(const char *word, size_t n, int row)
 
 const KeywordRow *LookupKeyword(const char *word, size_t length)
 {
-    if (length == 0 || length > kLongestKeyword)
-        return nullptr;
     int low = 0, high = kKeywordCount - 1;
     while (low <= high) {
         int middle = (low + high) / 2;
@@ -138,9 +138,9 @@ namespace {
 // (when minAbbrev is 4) a leading part of its name of at least four
 // letters. A word outside that set of candidates makes every comparison of
 // the search unequal, so the search finds nothing: the index holds exactly
-// the candidates, each with what the search answers for it.
-// Every candidate has two letters at least; most words are turned away by
-// their first two alone.
+// the candidates, each with what the search answers for it. It is small
+// (a few kilobytes) so that it stays in the cache beside the scanner's own
+// tables.
 class KeywordIndex {
 public:
     KeywordIndex()
@@ -152,71 +152,81 @@ public:
             Add(row.name, n);
             for (size_t k = row.minAbbrev ? static_cast<size_t>(row.minAbbrev) : n; k < n; ++k)
                 Add(row.name, k);
-            opening_[Lower(static_cast<unsigned char>(row.name[0]))][Lower(static_cast<unsigned char>(row.name[1]))] = true;
+            opening_[LetterIndex(row.name[0])] |= 1u << LetterIndex(row.name[1]);
         }
     }
 
     const KeywordRow *Find(const char *word, size_t n) const
     {
-        if (n < 2 || n > kLongestKeyword ||
-            !opening_[Lower(static_cast<unsigned char>(word[0]))][Lower(static_cast<unsigned char>(word[1]))])
+        if (n < 2 || n > kLongestKeyword)
             return nullptr;
-        char lower[kLongestKeyword];
-        unsigned h = 0;
-        for (size_t i = 0; i < n; ++i) {
-            lower[i] = static_cast<char>(Lower(static_cast<unsigned char>(word[i])));
-            h = h * 31 + static_cast<unsigned char>(lower[i]);
-        }
-        for (unsigned slot = h & kMask;; slot = (slot + 1) & kMask) {
+        unsigned first = LetterIndex(word[0]), second = LetterIndex(word[1]);
+        if (first >= 26 || second >= 26 || !(opening_[first] >> second & 1))
+            return nullptr;
+        for (unsigned slot = Hash(word, n) & kMask;; slot = (slot + 1) & kMask) {
             const Slot &s = slots_[slot];
             if (s.length == 0)
                 return nullptr;
-            if (s.length == n && Same(s.word, lower, n))
-                return s.row;
+            if (s.length == n && Same(s.word, word, n))
+                return s.row == kNone ? nullptr : &kKeywords[s.row];
         }
     }
 
 private:
-    static constexpr unsigned kSlots = 512;  // a power of two, well above the ~110 candidates
+    static constexpr unsigned kSlots = 256;  // a power of two, over twice the ~110 candidates
     static constexpr unsigned kMask = kSlots - 1;
+    static constexpr uint8_t kNone = 0xFF;
 
     struct Slot {
-        char word[kLongestKeyword] = {};
-        size_t length = 0;
-        const KeywordRow *row = nullptr;
+        char word[kLongestKeyword] = {};  // lower case
+        uint8_t length = 0;               // 0: free
+        uint8_t row = kNone;              // what the search answers
     };
 
+    // 0 to 25 for a letter in either case, 26 or more for anything else.
+    static unsigned LetterIndex(char c)
+    {
+        return static_cast<unsigned>((static_cast<unsigned char>(c) | 0x20) - 'a');
+    }
+
+    // The first two letters, the last one and the length, in any case: no
+    // loop over the word.
+    static unsigned Hash(const char *w, size_t n)
+    {
+        auto at = [w](size_t i) { return static_cast<unsigned>(Lower(static_cast<unsigned char>(w[i]))); };
+        return at(0) * 97u + at(1) * 31u + at(n - 1) * 7u + static_cast<unsigned>(n);
+    }
+
+    // The lower-case candidate a against the word b in any case.
     static bool Same(const char *a, const char *b, size_t n)
     {
         for (size_t i = 0; i < n; ++i)
-            if (a[i] != b[i])
+            if (a[i] != static_cast<char>(Lower(static_cast<unsigned char>(b[i]))))
                 return false;
         return true;
     }
 
     void Add(const char *name, size_t n)
     {
-        unsigned h = 0;
-        for (size_t i = 0; i < n; ++i)
-            h = h * 31 + static_cast<unsigned char>(name[i]);
-        unsigned slot = h & kMask;
+        unsigned slot = Hash(name, n) & kMask;
         while (slots_[slot].length && !(slots_[slot].length == n && Same(slots_[slot].word, name, n)))
             slot = (slot + 1) & kMask;
         Slot &s = slots_[slot];
         for (size_t i = 0; i < n; ++i)
             s.word[i] = name[i];
-        s.length = n;
-        s.row = LookupKeyword(name, n);
+        s.length = static_cast<uint8_t>(n);
+        const KeywordRow *row = LookupKeyword(name, n);
+        s.row = row ? static_cast<uint8_t>(row - kKeywords) : kNone;
     }
 
     Slot slots_[kSlots];
-    bool opening_[256][256] = {};  // the first two letters of a candidate
+    uint32_t opening_[26] = {};  // bit b of entry a: a candidate begins with letters a, b
 };
+
+// Built at start-up from the constant table (nothing calls the lookup
+// before main).
+const KeywordIndex kIndex;
 
 }  // namespace
 
-const KeywordRow *FindKeyword(const char *word, size_t length)
-{
-    static const KeywordIndex index;
-    return index.Find(word, length);
-}
+const KeywordRow *FindKeyword(const char *word, size_t length) { return kIndex.Find(word, length); }

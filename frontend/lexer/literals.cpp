@@ -1,4 +1,5 @@
-// Values of number, string, logical and pseudo-constant literals.
+// Values of number, string and pseudo-constant literals. (The logicals are
+// plain data in the rule table.)
 #include <algorithm>
 #include <cctype>
 #include <clocale>
@@ -83,7 +84,8 @@ uint16_t PlacesAfterDot(const char *text, size_t n)
 int StringOrMacro(const char *text)
 {
     const char *amp = std::strchr(text, '&');
-    if (amp && (std::isalpha(static_cast<unsigned char>(amp[1])) || amp[1] == '_'))
+    char c = amp ? amp[1] : '\0';
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
         return MACRO_STRING;
     return STRING;
 }
@@ -158,12 +160,6 @@ int StringLiteral(const char *body, size_t n, LData &v)
     char *copy = PoolText(body, n);
     v.value = reinterpret_cast<uintptr_t>(copy);
     return copy ? StringOrMacro(copy) : STRING;
-}
-
-int LogicalLiteral(int value, LData &v)
-{
-    v.value = value ? 1 : 0;
-    return LOGICAL;
 }
 
 const char *FileNameWithoutDirectories(const char *name)

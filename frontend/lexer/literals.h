@@ -19,8 +19,6 @@ uint16_t LiteralDecimals(const char *text, size_t n);
 // The characters between the delimiters: MACRO_STRING when the first "&"
 // is followed by a letter or "_", else STRING. body[n] must be readable.
 int StringLiteral(const char *body, size_t n, LData &v);
-// ".T." ".Y." true, ".F." ".N." false.
-int LogicalLiteral(int value, LData &v);
 
 enum PseudoConstant { PSEUDO_FILE, PSEUDO_FILEPATH, PSEUDO_LINE, PSEUDO_DATE, PSEUDO_TIME };
 // __FILE__, __FILEPATH__, __LINE__, __DATE__, __TIME__ of the current file.

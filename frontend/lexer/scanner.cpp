@@ -1,11 +1,14 @@
 // The scanner's buffer and matcher: yylex, loading the text in chunks, the
 // held character, the window that generated-source insertion works on.
 //
-// The buffer keeps a NUL sentinel after its last loaded character. Byte 0
-// has a class of its own on which every DFA state dies, so the hot loop
-// tests nothing per character: only when the automaton dies on a NUL does it
-// look whether that was the sentinel (load more text) or a NUL of the text
-// (matched as the byte 1).
+// The matcher is the DFA that lexgen builds from scanner.rules (longest
+// match, ties to the earlier rule). The buffer keeps a NUL sentinel after
+// its last loaded character. Byte 0 has a class of its own on which every
+// DFA state dies, so the hot loop tests nothing per character: only when
+// the automaton dies on a NUL does it look whether that was the sentinel
+// (load more text) or a NUL of the text (matched as the byte 1). Blank runs,
+// plain words, plain integers and single characters that are whole tokens
+// take shortcuts that give the automaton's answer without running it.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "lexer/scanner.h"
 #include "lexer/scanner_internal.h"
 #include "lexer/tokens.h"
+#include "lexer/scanner_shortcuts.h"
 
 LData yylval;
 ScannerContext scanContext;
@@ -48,9 +52,13 @@ struct ScannerBuffer {
     bool heldValid = false;
 
     int startState = kScanStateNormal;
-    bool inputExhausted = false;
     bool fresh = true;
-    uintptr_t lastTokenSource = 0;  // first character of the last token returned
+    bool shortcuts = true;  // tests turn them off to compare with the automaton alone
+    // The last token returned: its buffer position, or once a move of the
+    // buffer has changed what that position holds, its source address.
+    int lastTokenPos = 0;
+    bool lastTokenMapped = true;
+    uintptr_t lastTokenSource = 0;
 
     TokenObserver observer = nullptr;
     void *observerContext = nullptr;
@@ -73,10 +81,10 @@ void ResetForRun()
     scan.tokenStart = 1;
     scan.heldValid = false;
     scan.startState = kScanStateNormal;
-    scan.inputExhausted = false;
     scan.sourceChunkStart = scan.sourceRead;
     scan.bufferChunkStart = 1;
     scan.lastTokenSource = reinterpret_cast<uintptr_t>(scan.sourceRead);
+    scan.lastTokenMapped = true;
     scan.fresh = false;
 }
 
@@ -105,6 +113,14 @@ void EnsureRoom(int last)
     scan.capacity = capacity;
 }
 
+// Loading keeps the distance between a buffer position and its source
+// address; only moving the buffer (and inserted text) changes it.
+uintptr_t SourceAddress(int bufferPos)
+{
+    return reinterpret_cast<uintptr_t>(scan.sourceChunkStart) + static_cast<uintptr_t>(bufferPos) -
+           static_cast<uintptr_t>(scan.bufferChunkStart);
+}
+
 // Moves the current token to the front once the first half is used up (a
 // token already at the front is left there: a long token grows the buffer
 // instead of being moved for every chunk). Returns the distance moved.
@@ -112,6 +128,10 @@ int MoveTokenToFront()
 {
     if (scan.end < kChunk - 1 || scan.tokenStart == 0)
         return 0;
+    if (!scan.lastTokenMapped) {
+        scan.lastTokenSource = SourceAddress(scan.lastTokenPos);
+        scan.lastTokenMapped = true;
+    }
     int shift = scan.tokenStart;
     int length = scan.end - scan.tokenStart + 1;
     if (length > 0)
@@ -122,7 +142,8 @@ int MoveTokenToFront()
     return shift;
 }
 
-// Loads the next chunk after `end`; false when the text is used up.
+// Loads the next chunk after `end`; false when the text is used up (a
+// later request tries again: text may have been appended meanwhile).
 bool Load(int &shift)
 {
     shift = MoveTokenToFront();
@@ -136,44 +157,78 @@ bool Load(int &shift)
     scan.sourceRead += n;
     scan.end += n;
     scan.Buf()[scan.end + 1] = '\0';
-    if (n == 0)
-        scan.inputExhausted = true;
     return n > 0;
 }
 
-uintptr_t SourceAddress(int bufferPos)
+// Rules 70 and 71, runs of spaces and runs of tabs, do nothing, and no
+// other rule of the normal state begins with a blank but rule 3, a lone
+// SUPER line at the start of a line. So blank runs are passed over without
+// the automaton, except at the start of a line when an "S" (or the end of
+// the loaded text) follows them. Answers whether the token that follows
+// still starts a line.
+bool SkipBlanks(const char *buf, bool lineStart)
 {
-    return reinterpret_cast<uintptr_t>(scan.sourceChunkStart) + static_cast<uintptr_t>(bufferPos) -
-           static_cast<uintptr_t>(scan.bufferChunkStart);
+    int p = scan.pos + 1, q = p;
+    while (buf[q] == ' ' || buf[q] == '\t')
+        ++q;
+    if (q == p)
+        return lineStart;
+    if (lineStart && ((buf[q] | 0x20) == 's' || buf[q] == '\0'))
+        return true;
+    scan.pos = q - 1;
+    return false;
 }
 
-// Rules 70 and 71, runs of spaces and runs of tabs, do nothing, and away
-// from the start of a line no other rule of the normal state begins with a
-// blank: such runs are passed over without the automaton. (At the start of
-// a line the blanks may begin a lone SUPER line, so the automaton reads them.)
-void SkipBlanks()
+// The rule of each character that is a whole token wherever it stands (away
+// from the start of a line): the automaton, started there, accepts after it
+// and can go no further. Read from the automaton's own tables.
+struct FinalFirst {
+    uint8_t rule[256] = {};
+    FinalFirst()
+    {
+        unsigned start = kScanStart[2 * kScanStateNormal];
+        for (int c = 1; c < 256; ++c) {
+            unsigned row = kScanNext[start + kScanClassOf[c]];
+            bool final = row >= kScanFirstAcceptingRow;
+            for (int k = 0; final && k < kScanClassCount; ++k)
+                final = kScanNext[row + k] == 0;
+            rule[c] = final ? kScanAccept[row / kScanClassCount] : 0;
+        }
+    }
+};
+const FinalFirst kFinalFirst;
+
+// The rule of the token after pos when a shortcut knows it (pos is moved
+// past the blanks before it, and tokenStart and pos set around it), else 0.
+int Shortcut(const char *buf, bool &lineStart)
 {
-    const char *buf = scan.Buf();
-    int p = scan.pos + 1;
-    while (buf[p] == ' ' || buf[p] == '\t')
-        ++p;
-    scan.pos = p - 1;
+    lineStart = SkipBlanks(buf, lineStart);
+    const auto *text = reinterpret_cast<const unsigned char *>(buf + scan.pos + 1);
+    int length = 1, rule = 0;
+    if (shortcut::Is(text[0], shortcut::NAME_START))
+        rule = shortcut::Word(text, lineStart, length);
+    else if (shortcut::Is(text[0], shortcut::DIGIT))
+        rule = shortcut::Integer(text, length);
+    else if (!lineStart)
+        rule = kFinalFirst.rule[text[0]];
+    if (rule) {
+        scan.tokenStart = scan.pos + 1;
+        scan.pos += length;
+    }
+    return rule;
 }
 
-// Runs the automaton from tokenStart and leaves pos on the last character
-// of the longest accepted text. Returns its rule, 0 when no rule accepts a
-// character, -1 at the end of the input.
-int Match()
+// Runs the automaton from pos + 1 and leaves tokenStart on the token's
+// first character and pos on the last character of the longest accepted
+// text. Returns its rule, 0 when no rule accepts a character, -1 at the end
+// of the input.
+int RunAutomaton(const char *buf, bool lineStart)
 {
-    bool lineStart = scan.pos >= 0 && scan.Buf()[scan.pos] == '\n';
-    if (!lineStart && scan.startState == kScanStateNormal)
-        SkipBlanks();
     scan.tokenStart = scan.pos + 1;
     unsigned row = kScanStart[2 * scan.startState + (lineStart ? 1 : 0)];
     int p = scan.tokenStart;
     unsigned lastRow = 0;
     int lastEnd = p;
-    const char *buf = scan.Buf();
     for (;;) {
         unsigned char c = static_cast<unsigned char>(buf[p]);
         unsigned next = kScanNext[row + kScanClassOf[c]];
@@ -211,13 +266,41 @@ int Match()
     return kScanAccept[lastRow / kScanClassCount];
 }
 
-int Finish(int token)
+// The next token's rule (see RunAutomaton), the token starting at the
+// beginning of a line when the character at pos is a line feed.
+int Match()
+{
+    const char *buf = scan.Buf();
+    bool lineStart = scan.pos >= 0 && buf[scan.pos] == '\n';
+    if (scan.startState == kScanStateNormal && scan.shortcuts)
+        if (int rule = Shortcut(buf, lineStart))
+            return rule;
+    return RunAutomaton(buf, lineStart);
+}
+
+// A rule described by data.
+int Apply(const ScanRule &r, const ScanToken &t)
+{
+    int token = r.token == kTheCharacter ? static_cast<unsigned char>(t.text[0]) : r.token;
+    if (r.expectOperand >= 0)
+        scanContext.expectOperand = r.expectOperand;
+    const unsigned char first = static_cast<unsigned char>(t.text[0]);
+    const uintptr_t values[] = {yylval.value, static_cast<uintptr_t>(token), first, 0, 1};
+    yylval.value = values[static_cast<int>(r.value)];
+    if (r.keywordsOff)
+        scanContext.keywordsEnabled = 0;
+    return token;
+}
+
+inline int Finish(int token)
 {
     const Finfo *f = run.finfo;
     yylval.line = f ? f->line : 0;
     yylval.streamLine = f ? f->streamLine : 0;
-    if (token != END_OF_INPUT)
-        scan.lastTokenSource = SourceAddress(scan.tokenStart);
+    if (token != END_OF_INPUT) {
+        scan.lastTokenPos = scan.tokenStart;
+        scan.lastTokenMapped = false;
+    }
     if (scan.observer)
         scan.observer(token, yylval, scan.observerContext);
     return token;
@@ -238,7 +321,9 @@ int yylex()
         if (rule == 0)
             continue;
         ScanToken token{scan.Buf() + scan.tokenStart, scan.pos - scan.tokenStart + 1, rule};
-        int result = kScanActions[rule](token);
+        // The commonest rule, 48 (a word), by a direct call.
+        const ScanRule &r = kScanRules[rule];
+        int result = rule == kWordRule ? WordAction(token) : r.action ? r.action(token) : Apply(r, token);
         if (result != kNoToken)
             return Finish(result);
     }
@@ -306,7 +391,8 @@ char *CodeBlockSource(char *start)
     // Inserted or appended text has no place in the caller's text: keep
     // both ends inside it.
     uintptr_t from = std::clamp(reinterpret_cast<uintptr_t>(start), first, limit - 1);
-    uintptr_t to = std::clamp(scan.lastTokenSource, first, limit - 1);
+    uintptr_t last = scan.lastTokenMapped ? scan.lastTokenSource : SourceAddress(scan.lastTokenPos);
+    uintptr_t to = std::clamp(last, first, limit - 1);
     if (to < from)
         return PoolText("", 0);
     const char *text = scan.sourceText + (from - first);
@@ -334,3 +420,5 @@ void ScannerResetContext() { scanContext = ScannerContext{}; }
 uint32_t ScannerKeywordContext() { return scanContext.keywordContext; }
 
 int ScannerKeywordsEnabled() { return scanContext.keywordsEnabled; }
+
+void ScannerUseShortcuts(bool on) { scan.shortcuts = on; }

@@ -23,8 +23,10 @@ char *ScannerGetWindow(int *pos, int *end, int *capacity);
 // read after it as well.
 void ScannerSetWindow(int pos, int end);
 // Pool copy of the source from a code block's "{" (the value of its
-// BLOCK_PARAMS or BLOCK_NOPARAMS token) through the first character of the
-// most recently scanned token.
+// BLOCK_PARAMS or BLOCK_NOPARAMS token, an address in the caller's text)
+// through the first character of the most recently scanned token. Both ends
+// are kept inside the caller's text (a block in inserted text has no place
+// there); an empty copy when nothing is left between them.
 char *CodeBlockSource(char *start);
 int KeywordContextHas(unsigned bits);
 

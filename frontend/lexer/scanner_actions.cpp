@@ -1,5 +1,6 @@
-// The actions of the scanner's 78 rules (scanner.rules), indexed by rule
-// number. Each sets expectOperand as the token it produces requires: 1 after
+// What the scanner's 78 rules (scanner.rules) do, indexed by rule number:
+// most are data (a token, its value, expectOperand), the others actions.
+// Each sets expectOperand as the token it produces requires: 1 after
 // operators, separators and statement ends, 0 after operands.
 #include <cstdio>
 #include <iterator>
@@ -70,27 +71,7 @@ int HexNumber(ScanToken &t) { return Operand(HexLiteral(t.text, static_cast<size
 int DecimalNumber(ScanToken &t) { return Operand(DecimalLiteral(t.text, static_cast<size_t>(t.length), yylval)); }
 int RealNumber(ScanToken &t) { return Operand(RealLiteral(t.text, static_cast<size_t>(t.length), yylval)); }
 
-// ---- Operators (rules 9 to 33) ----
-
-constexpr int kFirstOperatorRule = 9;
-constexpr int kOperatorTokens[] = {
-    EXACT_EQ,    COLON_ASSIGN, NE,           NE,          LE,          GE,        POWER,
-    POWER,       INCREMENT,    DECREMENT,    ARROW,       PLUS_ASSIGN, MINUS_ASSIGN, POWER_ASSIGN,
-    POWER_ASSIGN, MULT_ASSIGN, DIV_ASSIGN,   MOD_ASSIGN,  AND,         OR,        NOT,
-    CONTAINS,    NOT,          EQ,           CONTAINS,
-};
-static_assert(std::size(kOperatorTokens) == 33 - kFirstOperatorRule + 1);
-
-int OperatorAction(ScanToken &t)
-{
-    int token = kOperatorTokens[t.rule - kFirstOperatorRule];
-    yylval.value = static_cast<uintptr_t>(token);
-    if (token == ARROW)
-        scanContext.keywordsEnabled = 0;
-    return Separator(token);
-}
-
-// ---- Blocks, braces, fixed words ----
+// ---- Code blocks and pseudo-constants ----
 
 int BlockParams(ScanToken &t)
 {
@@ -104,11 +85,6 @@ int BlockNoParams(ScanToken &t)
     return Operand(BLOCK_NOPARAMS);
 }
 
-int EmptyArray(ScanToken &) { return Operand(EMPTY_ARRAY); }
-int EmptyParens(ScanToken &) { return Operand(EMPTY_PARENS); }
-int ParamList(ScanToken &) { return Operand(PARAMLIST); }
-int Nil(ScanToken &) { return Operand(NIL); }
-
 constexpr int kFirstPseudoRule = 41;
 int Pseudo(ScanToken &t)
 {
@@ -121,20 +97,6 @@ int MacroIdentifier(ScanToken &t)
 {
     yylval.value = reinterpret_cast<uintptr_t>(PoolText(t.text, static_cast<size_t>(t.length)));
     return Operand(MACRO_IDENTIFIER);
-}
-
-int Word(ScanToken &t) { return Operand(WordToken(t.text, static_cast<size_t>(t.length))); }
-
-int FieldAlias(ScanToken &)
-{
-    scanContext.keywordsEnabled = 0;
-    return Operand(FIELD_ALIAS);
-}
-
-int MemvarAlias(ScanToken &)
-{
-    scanContext.keywordsEnabled = 0;
-    return Operand(MEMVAR_ALIAS);
 }
 
 // Rule 51: a name right before "->" is never a keyword.
@@ -166,7 +128,6 @@ int Flagged(int token, uint32_t flags)
 
 int StaticProcedure(ScanToken &) { return Flagged(PROCEDURE, FLAG_STATIC); }
 int StaticFunction(ScanToken &) { return Flagged(FUNCTION, FLAG_STATIC); }
-int ClassVar(ScanToken &) { return Operand(CLASS_VAR); }
 
 int ClassWithFlag(uint32_t flag)
 {
@@ -203,7 +164,7 @@ int MethodPhrase(ScanToken &t)
     return Operand(token);
 }
 
-// ---- Strings and logicals ----
+// ---- Strings and brackets ----
 
 int QuotedString(ScanToken &t)
 {
@@ -227,16 +188,13 @@ int BracketString(ScanToken &t)
     return QuotedString(t);
 }
 
-int False(ScanToken &) { return Operand(LogicalLiteral(0, yylval)); }
-int True(ScanToken &) { return Operand(LogicalLiteral(1, yylval)); }
-
-// ---- Blanks, statement ends, single characters ----
-
-int Skip(ScanToken &) { return kNoToken; }
-int Semicolon(ScanToken &) { return Separator(EOS); }
+// ---- Statement ends and unterminated bracket strings ----
 
 // Wraps like the 32-bit counters they are.
-void AddLines(int32_t &counter, int n) { counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(n)); }
+void AddLines(int32_t &counter, int n)
+{
+    counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(n));
+}
 
 int LineEnd(ScanToken &t)
 {
@@ -257,15 +215,6 @@ int Backspaces(ScanToken &)
     return Separator(EOS);
 }
 
-int Closing(ScanToken &t) { return Operand(static_cast<unsigned char>(t.text[0])); }
-
-int Character(ScanToken &t)
-{
-    int c = static_cast<unsigned char>(t.text[0]);
-    yylval.value = static_cast<uintptr_t>(c);
-    return Separator(c);
-}
-
 // Rule 78: inside an unterminated bracket string.
 int Echo(ScanToken &t)
 {
@@ -273,39 +222,46 @@ int Echo(ScanToken &t)
     return kNoToken;
 }
 
-constexpr std::array<ScanAction, kScanRuleCount + 1> kActionList = {
-    nullptr,
-    LineDirectiveAction, PragmaAction, LoneSuper,                              // 1-3
-    HexNumber, DecimalNumber, RealNumber, RealNumber, RealNumber,              // 4-8
-    OperatorAction, OperatorAction, OperatorAction, OperatorAction, OperatorAction,  // 9-13
-    OperatorAction, OperatorAction, OperatorAction, OperatorAction, OperatorAction,  // 14-18
-    OperatorAction, OperatorAction, OperatorAction, OperatorAction, OperatorAction,  // 19-23
-    OperatorAction, OperatorAction, OperatorAction, OperatorAction, OperatorAction,  // 24-28
-    OperatorAction, OperatorAction, OperatorAction, OperatorAction, OperatorAction,  // 29-33
-    BlockParams, BlockNoParams, EmptyArray, EmptyParens,                       // 34-37
-    ParamList, ParamList, Nil,                                                 // 38-40
-    Pseudo, Pseudo, Pseudo, Pseudo, Pseudo,                                    // 41-45
-    MacroIdentifier, MacroIdentifier, Word,                                    // 46-48
-    FieldAlias, MemvarAlias, NameBeforeArrow, FieldCall,                       // 49-52
-    StaticProcedure, StaticFunction, ClassVar,                                 // 53-55
-    StaticClass, FreezeClass, FinalClass,                                      // 56-58
-    InitProcedure, InitProcedure, ExitProcedure, ExitProcedure,                // 59-62
-    MethodPhrase,                                                              // 63
-    QuotedString, QuotedString, OpenBracket, BracketString,                    // 64-67
-    False, True,                                                               // 68-69
-    Skip, Skip, Semicolon, LineEnd, Backspaces,                                // 70-74
-    Closing, Closing, Character, Echo,                                         // 75-78
+// Tokens described by data: a token number (or the character itself), the
+// expectOperand that follows, the value word and whether keywords go off.
+constexpr ScanRule Data(int token, int8_t expect, ScanValue value = ScanValue::Keep, bool keywordsOff = false)
+{
+    return ScanRule{nullptr, token, expect, value, keywordsOff};
+}
+constexpr ScanRule Operator(int token) { return Data(token, 1, ScanValue::TokenNumber, token == ARROW); }
+constexpr ScanRule Run(ScanAction action) { return ScanRule{action, 0, -1, ScanValue::Keep, false}; }
+constexpr ScanRule kBlanks = Data(kNoToken, -1);
+
+// One entry per rule, in rule order (entry 0 unused).
+constexpr ScanRule kRuleList[] = {
+    Run(nullptr),
+    Run(LineDirectiveAction), Run(PragmaAction), Run(LoneSuper),                              // 1-3
+    Run(HexNumber), Run(DecimalNumber), Run(RealNumber), Run(RealNumber), Run(RealNumber),    // 4-8
+    Operator(EXACT_EQ), Operator(COLON_ASSIGN), Operator(NE), Operator(NE), Operator(LE),      // 9-13
+    Operator(GE), Operator(POWER), Operator(POWER), Operator(INCREMENT), Operator(DECREMENT),  // 14-18
+    Operator(ARROW), Operator(PLUS_ASSIGN), Operator(MINUS_ASSIGN), Operator(POWER_ASSIGN),   // 19-22
+    Operator(POWER_ASSIGN), Operator(MULT_ASSIGN), Operator(DIV_ASSIGN), Operator(MOD_ASSIGN), // 23-26
+    Operator(AND), Operator(OR), Operator(NOT), Operator(CONTAINS), Operator(NOT),             // 27-31
+    Operator(EQ), Operator(CONTAINS),                                                          // 32-33
+    Run(BlockParams), Run(BlockNoParams), Data(EMPTY_ARRAY, 0), Data(EMPTY_PARENS, 0),         // 34-37
+    Data(PARAMLIST, 0), Data(PARAMLIST, 0), Data(NIL, 0),                                      // 38-40
+    Run(Pseudo), Run(Pseudo), Run(Pseudo), Run(Pseudo), Run(Pseudo),                          // 41-45
+    Run(MacroIdentifier), Run(MacroIdentifier), Run(WordAction),                               // 46-48
+    Data(FIELD_ALIAS, 0, ScanValue::Keep, true), Data(MEMVAR_ALIAS, 0, ScanValue::Keep, true), // 49-50
+    Run(NameBeforeArrow), Run(FieldCall),                                                      // 51-52
+    Run(StaticProcedure), Run(StaticFunction), Data(CLASS_VAR, 0),                             // 53-55
+    Run(StaticClass), Run(FreezeClass), Run(FinalClass),                                       // 56-58
+    Run(InitProcedure), Run(InitProcedure), Run(ExitProcedure), Run(ExitProcedure),            // 59-62
+    Run(MethodPhrase),                                                                         // 63
+    Run(QuotedString), Run(QuotedString), Run(OpenBracket), Run(BracketString),                // 64-67
+    Data(LOGICAL, 0, ScanValue::Zero), Data(LOGICAL, 0, ScanValue::One),                       // 68-69
+    kBlanks, kBlanks, Data(EOS, 1), Run(LineEnd), Run(Backspaces),                             // 70-74
+    Data(kTheCharacter, 0), Data(kTheCharacter, 0),                                            // 75-76
+    Data(kTheCharacter, 1, ScanValue::Character), Run(Echo),                                   // 77-78
 };
 
-constexpr bool EveryRuleHasAnAction()
-{
-    for (size_t rule = 1; rule < kActionList.size(); ++rule)
-        if (!kActionList[rule])
-            return false;
-    return true;
-}
-static_assert(EveryRuleHasAnAction(), "scanner.rules and the action table disagree");
+static_assert(std::size(kRuleList) == kScanRuleCount + 1, "scanner.rules and the rule table disagree");
 
 }  // namespace
 
-const std::array<ScanAction, kScanRuleCount + 1> kScanActions = kActionList;
+const std::array<ScanRule, kScanRuleCount + 1> kScanRules = std::to_array(kRuleList);

@@ -27,14 +27,6 @@ int RecogniseKeyword(const KeywordRow &row)
 
 }  // namespace
 
-char *PoolText(const char *text, size_t n)
-{
-    char *copy = MPAlloc(text, n + 1);
-    if (copy)
-        copy[n] = '\0';
-    return copy;
-}
-
 int IdentifierToken(const char *text, size_t n)
 {
     if (run.shortIdentifiers && n > kShortIdentifier)
@@ -52,4 +44,10 @@ int WordToken(const char *text, size_t n)
             return RecogniseKeyword(*row);
     }
     return IdentifierToken(text, n);
+}
+
+int WordAction(ScanToken &t)
+{
+    scanContext.expectOperand = 0;
+    return WordToken(t.text, static_cast<size_t>(t.length));
 }
