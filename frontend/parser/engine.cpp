@@ -60,6 +60,26 @@ struct GotoTable {
 static_assert(YYNSTATES <= 65536, "goto targets are 16-bit");
 const GotoTable gotos;
 
+// What a reduction needs of its rule, side by side: the goto row of its
+// left-hand side, the length of its right-hand side, its action.
+struct RuleInfo {
+    const uint16_t *gotoRow;
+    int length;
+    RuleAction action;
+};
+
+struct RuleTable {
+    RuleInfo rule[YYNRULES];
+    RuleTable()
+    {
+        for (int r = 0; r < YYNRULES; ++r)
+            rule[r] = {gotos.target[ParseRuleLhs(r)], ParseRuleLength(r), nullptr};
+    }
+};
+
+RuleTable rules;  // actions filled in at the first parse (after every group registered)
+bool rulesWithActions = false;
+
 // The exception list's action for token in state: the first pair naming the
 // token, else the closing (-2, default) pair's rule.
 int ExceptionAction(int state, int token)
@@ -109,6 +129,17 @@ int Overflow()
 
 void ParserSetDefaultActionsOnly(bool on) { defaultActionsOnly = on; }
 
+// The actions the reductions run: none with default actions only.
+static void PrepareRuleActions()
+{
+    bool wanted = !defaultActionsOnly;
+    if (rulesWithActions == wanted)
+        return;
+    for (int r = 0; r < YYNRULES; ++r)
+        rules.rule[r].action = wanted ? ActionOf(r) : nullptr;
+    rulesWithActions = wanted;
+}
+
 // The stacks run in parallel: entry k of values holds the semantic value of
 // the symbol that state k was entered by. A reduction leaves $$ in the
 // slot of $1, where the push of the goto state would put it; a rule
@@ -117,6 +148,7 @@ void ParserSetDefaultActionsOnly(bool on) { defaultActionsOnly = on; }
 int yyparse()
 {
     ParseStateReset();
+    PrepareRuleActions();
     int *const states = engine.states;
     LData *const values = engine.values;
     int yychar = -1;     // lookahead; -1 when none has been read
@@ -192,13 +224,14 @@ int yyparse()
 
         // Reduce: pop the right-hand side and find the goto before the
         // action runs; $$ is preset to $1.
-        top -= ParseRuleLength(rule);
+        const RuleInfo &info = rules.rule[rule];
+        top -= info.length;
         int slot = top + 1;
-        state = gotos.target[ParseRuleLhs(rule)][states[top]];
+        state = info.gotoRow[states[top]];
         TraceReduce(rule);
-        if (RuleAction action = defaultActionsOnly ? nullptr : ActionOf(rule)) {
+        if (info.action) {
             LData yyval = values[slot];
-            action(yyval, &values[top]);  // rhs[k] is $k
+            info.action(yyval, &values[top]);  // rhs[k] is $k
             values[slot] = yyval;
         }
         if (slot >= kStackDepth)

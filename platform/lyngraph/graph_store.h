@@ -2,6 +2,7 @@
 // name pool, and the helpers the library's files share.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -94,6 +95,10 @@ public:
         AdviseHugePages(data_, n * sizeof(T));
         return true;
     }
+    // One more record at the end, its content left to the caller; the
+    // caller has made sure there is room (size() < capacity()).
+    T &AppendUninitialised() { return data_[size_++]; }
+
     bool PushBack(const T &value)
     {
         if (size_ == capacity_ && !Reserve(capacity_ < 16 ? 16 : capacity_ * 2))
@@ -139,9 +144,34 @@ Arena &CurrentArena();
 NamePool &CurrentNames();
 NamePool &ProcessNames();
 
+// The kind table (kind_table.cpp), for lookups on the node-making path.
+extern const std::array<SKindInfo, 256> kindTable;
+
+// The growing side of NewNode: room for one more node (and its tail
+// entry), with the graph's words updated; false when memory runs out.
+bool MakeRoomForNode(_sgraph *g);
+
 // A new zeroed node of the given kind at the given position; 0 when the
 // graph cannot grow. Kind and data class come from the kind table.
-uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine);
+inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine)
+{
+    if (!g || !g->store)
+        return 0;
+    SgraphStore &s = *g->store;
+    if ((s.nodes.size() == s.nodes.capacity() || s.tails.size() == s.tails.capacity()) && !MakeRoomForNode(g))
+        return 0;
+    size_t index = s.nodes.size();
+    SNODE &node = s.nodes.AppendUninitialised();
+    node = SNODE{};
+    node.kind = static_cast<uint8_t>(kind);
+    node.dataClass = kindTable[node.kind].data;
+    node.line = line;
+    node.streamLine = streamLine;
+    if (s.tails.size() <= index)
+        s.tails.AppendUninitialised() = ChainTails{};
+    g->count = index + 1;
+    return static_cast<uint32_t>(index);
+}
 
 // Note that a link call replaced a nonzero link: all tail caches go stale.
 void ChainsChanged(_sgraph *g);

@@ -91,12 +91,16 @@ constexpr std::array<SKindInfo, 256> BuildTable()
     return table;
 }
 
-constexpr std::array<SKindInfo, 256> kTable = BuildTable();
-
 }  // namespace
+
+namespace lyngraph {
+constexpr std::array<SKindInfo, 256> kindTable = BuildTable();
+}
+
+using lyngraph::kindTable;
 
 const SKindInfo &SgraphKindInfo(unsigned kind)
 {
     static constexpr SKindInfo kNoKind{nullptr, SDATA_NONE, SDATA_NUMBER};
-    return kind < kTable.size() ? kTable[kind] : kNoKind;
+    return kind < kindTable.size() ? kindTable[kind] : kNoKind;
 }

@@ -93,24 +93,18 @@ _sgraph *SgraphCurrent() { return registry().current; }
 
 namespace lyngraph {
 
-uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine)
+bool MakeRoomForNode(_sgraph *g)
 {
-    if (!g || !g->store)
-        return 0;
     SgraphStore &s = *g->store;
     if (s.nodes.size() >= kMaxNodes)
-        return 0;
-    SNODE node{};
-    node.kind = static_cast<uint8_t>(kind);
-    node.dataClass = SgraphKindInfo(node.kind).data;
-    node.line = line;
-    node.streamLine = streamLine;
-    if (s.tails.size() == s.nodes.size() && !s.tails.PushBack(ChainTails{}))
-        return 0;
-    if (!s.nodes.PushBack(node))
-        return 0;  // the extra tail entry stays for the next attempt
+        return false;
+    auto grow = [](size_t capacity) { return capacity < 16 ? size_t{16} : capacity * 2; };
+    if (s.tails.size() == s.tails.capacity() && !s.tails.Reserve(grow(s.tails.capacity())))
+        return false;
+    if (s.nodes.size() == s.nodes.capacity() && !s.nodes.Reserve(grow(s.nodes.capacity())))
+        return false;
     Publish(g);
-    return static_cast<uint32_t>(s.nodes.size() - 1);
+    return true;
 }
 
 void ChainsChanged(_sgraph *g)
