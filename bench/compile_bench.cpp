@@ -63,18 +63,20 @@ long ProcStatus(const char *field)
 }
 
 struct Measure {
-    double seconds;
+    double seconds;      // best warm run: the process has compiled before
+    double coldSeconds;  // the first compile in a fresh process
     double peakBytesPerLine;
 };
 
-// Runs in a child: generates the corpus, then compiles it once (for the
-// memory peak) and again for the time.
+// Runs in a child: generates the corpus, then compiles it once (the cold
+// time and the memory peak) and twice more (the warm time: a driver that
+// compiles file after file reuses the memory of the graph before).
 Measure MeasureInChild(size_t lines, bench::CorpusShape shape, bool defaultActions)
 {
     std::fflush(stdout);  // the child must not repeat what is buffered
     int fds[2];
     if (pipe(fds) != 0)
-        return {-1, -1};
+        return {-1, -1, -1};
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -82,7 +84,9 @@ Measure MeasureInChild(size_t lines, bench::CorpusShape shape, bool defaultActio
         std::string text = bench::MakeCorpus(lines, shape, 1, !defaultActions);
         ParserSetDefaultActionsOnly(defaultActions);
         long before = ProcStatus("VmRSS:");
+        lynbench::Timer cold;
         SgraphDelete(CompileText(text));
+        double coldSeconds = cold.Seconds();
         long peak = ProcStatus("VmHWM:");
         double seconds = 1e300;
         for (int i = 0; i < 2; ++i) {
@@ -90,16 +94,16 @@ Measure MeasureInChild(size_t lines, bench::CorpusShape shape, bool defaultActio
             SgraphDelete(CompileText(text));
             seconds = std::min(seconds, t.Seconds());
         }
-        Measure m{seconds, (peak - before) * 1024.0 / static_cast<double>(lines)};
+        Measure m{seconds, coldSeconds, (peak - before) * 1024.0 / static_cast<double>(lines)};
         ssize_t written = write(fds[1], &m, sizeof m);
         _exit(written == sizeof m ? 0 : 1);
     }
     close(fds[1]);
-    Measure m{-1, -1};
+    Measure m{-1, -1, -1};
     ssize_t got = read(fds[0], &m, sizeof m);
     close(fds[0]);
     waitpid(pid, nullptr, 0);
-    return got == sizeof m ? m : Measure{-1, -1};
+    return got == sizeof m ? m : Measure{-1, -1, -1};
 }
 
 const char *ShapeName(bench::CorpusShape shape)
@@ -145,8 +149,10 @@ LYNRIR_BENCH(compile_end_to_end)
         double mb = static_cast<double>(text.size()) / 1e6;
         Measure m = MeasureInChild(c.lines, c.shape, false);
         run.Report(c.lines, m.seconds, c.lines);  // items: lines
-        std::printf("  %zu lines, %s: %.1f MB/s, %.0f lines/s, peak memory %.0f bytes per line\n", c.lines,
-                    ShapeName(c.shape), mb / m.seconds, c.lines / m.seconds, m.peakBytesPerLine);
+        std::printf("  %zu lines, %s: %.1f MB/s, %.0f lines/s (first compile of the process: %.1f MB/s), "
+                    "peak memory %.0f bytes per line\n",
+                    c.lines, ShapeName(c.shape), mb / m.seconds, c.lines / m.seconds, mb / m.coldSeconds,
+                    m.peakBytesPerLine);
         if (c.lines == 100000 && c.shape == bench::CorpusShape::Mixed)
             hundredThousand = m.seconds;
         if (c.lines == 1000000 && hundredThousand > 0)

@@ -95,6 +95,20 @@ public:
         AdviseHugePages(data_, n * sizeof(T));
         return true;
     }
+    // Takes over other's block (this one's is freed); other becomes empty.
+    void TakeFrom(GrowableArray &other)
+    {
+        if (&other == this)
+            return;
+        std::free(data_);
+        data_ = other.data_;
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        other.data_ = nullptr;
+        other.size_ = other.capacity_ = 0;
+    }
+    void Clear() { size_ = 0; }
+
     // One more record at the end, its content left to the caller; the
     // caller has made sure there is room (size() < capacity()).
     T &AppendUninitialised() { return data_[size_++]; }

@@ -14,6 +14,11 @@ namespace {
 struct GraphRegistry {
     _sgraph *current = nullptr;
     uintptr_t lastSerial = 0;
+    // The node storage of the largest graph deleted so far, kept for the
+    // next graph: a driver that compiles file after file then reuses
+    // memory it has already touched instead of asking the system anew.
+    lyngraph::GrowableArray<SNODE> spareNodes;
+    lyngraph::GrowableArray<lyngraph::ChainTails> spareTails;
 };
 
 GraphRegistry &registry()
@@ -61,6 +66,13 @@ _sgraph *Sgraph(unsigned int initialNodes)
     size_t room = initialNodes < kMinInitialNodes ? kMinInitialNodes : initialNodes;
     if (room > kMaxInitialNodes)
         room = kMaxInitialNodes;
+    GraphRegistry &spare = registry();
+    if (spare.spareNodes.capacity() > room && spare.spareTails.capacity() > room) {
+        g->store->nodes.TakeFrom(spare.spareNodes);
+        g->store->tails.TakeFrom(spare.spareTails);
+        g->store->nodes.Clear();
+        g->store->tails.Clear();
+    }
     if (!g->store->nodes.Reserve(room + 1) || !g->store->tails.Reserve(room + 1) ||
         !g->store->nodes.PushBack(SNODE{}) || !g->store->tails.PushBack(lyngraph::ChainTails{})) {
         delete g->store;
@@ -85,6 +97,10 @@ void SgraphDelete(_sgraph *g)
     if (r.current == g)
         r.current = nullptr;
     PragmaVectorDelete(g->pragmas);
+    if (g->store->nodes.capacity() > r.spareNodes.capacity()) {
+        r.spareNodes.TakeFrom(g->store->nodes);
+        r.spareTails.TakeFrom(g->store->tails);
+    }
     delete g->store;
     delete g;
 }
