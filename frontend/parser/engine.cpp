@@ -11,6 +11,7 @@
 #include "lexer/tokens.h"
 #include "lynerr.h"
 #include "parser/actions.h"
+#include "parser/engine_tables.h"
 #include "parser/parse_lookup.h"
 #include "parser/parse_state.h"
 #include "parser/parse_trace.h"
@@ -28,38 +29,6 @@ struct Engine {
 Engine engine;
 bool defaultActionsOnly = false;
 
-// Where each state's pairs begin in the exception list (-1: none), so the
-// engine finds them without a walk from the list's start.
-struct ExceptionIndex {
-    int start[YYNSTATES];
-    ExceptionIndex()
-    {
-        for (int &s : start)
-            s = -1;
-        for (int i = 0; i + 1 < YYNEXCA; i += 2)
-            if (yyexca[i] == -1 && yyexca[i + 1] >= 0 && yyexca[i + 1] < YYNSTATES)
-                start[yyexca[i + 1]] = i + 2;
-    }
-};
-
-const ExceptionIndex exceptions;
-
-// Every goto of the packed tables, unpacked once: a reduction then costs one
-// load instead of a chain of dependent ones. Filled through ParseGoto, so it
-// holds exactly what the packed tables say.
-struct GotoTable {
-    uint16_t target[YYNNONTERMS][YYNSTATES];
-    GotoTable()
-    {
-        for (int a = 1; a < YYNNONTERMS; ++a)
-            for (int state = 0; state < YYNSTATES; ++state)
-                target[a][state] = static_cast<uint16_t>(ParseGoto(state, a));
-    }
-};
-
-static_assert(YYNSTATES <= 65536, "goto targets are 16-bit");
-const GotoTable gotos;
-
 // What a reduction needs of its rule, side by side: the goto row of its
 // left-hand side, the length of its right-hand side, its action.
 struct RuleInfo {
@@ -73,24 +42,12 @@ struct RuleTable {
     RuleTable()
     {
         for (int r = 0; r < YYNRULES; ++r)
-            rule[r] = {gotos.target[ParseRuleLhs(r)], ParseRuleLength(r), nullptr};
+            rule[r] = {engine_tables::GotoRow(ParseRuleLhs(r)), ParseRuleLength(r), nullptr};
     }
 };
 
 RuleTable rules;  // actions filled in at the first parse (after every group registered)
 bool rulesWithActions = false;
-
-// The exception list's action for token in state: the first pair naming the
-// token, else the closing (-2, default) pair's rule.
-int ExceptionAction(int state, int token)
-{
-    int i = exceptions.start[state];
-    if (i < 0)
-        return kParseError;
-    for (; i + 1 < YYNEXCA && yyexca[i] != -2 && yyexca[i] != token; i += 2) {
-    }
-    return i + 1 < YYNEXCA ? yyexca[i + 1] : kParseError;
-}
 
 int ReadToken()
 {
@@ -185,7 +142,7 @@ int yyparse()
         if (rule == kParseExceptionList) {
             if (yychar < 0)
                 yychar = ReadToken();
-            rule = ExceptionAction(state, yychar);
+            rule = engine_tables::ExceptionAction(state, yychar);
             if (rule < 0)
                 return 0;  // accept
         }
