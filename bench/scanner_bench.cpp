@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "corpus.h"
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lyngraph.h"
@@ -138,4 +139,22 @@ LYNRIR_BENCH(scanner_yylex)
         perByte.push_back(best / static_cast<double>(text.size()));
     }
     std::printf("%-28s time per byte at 50 MB / at 1 MB: %.2f\n", "  scanner_yylex", perByte.back() / perByte.front());
+}
+
+// The denser code of the corpus generator (about 3.7 bytes a token), 50,000
+// lines. Without aliases: no parser turns keywords back on after an alias
+// arrow here, so every later word would be scanned with keywords off.
+// Items are tokens: "ns/item" is the time per token.
+LYNRIR_BENCH(scanner_corpus)
+{
+    lynerr::SetOutput(nullptr);
+    std::string text = bench::MakeCorpus(50000, bench::CorpusShape::Mixed, 1, false);
+    long tokens = 0;
+    ScanAll(text, tokens);  // warm up
+    double best = 1e300;
+    for (int repeat = 0; repeat < 5; ++repeat)
+        best = std::min(best, ScanAll(text, tokens));
+    run.Report(text.size(), best, static_cast<size_t>(tokens));
+    std::printf("%-28s %10zu bytes %9.1f MB/s %12ld tokens %8.1f ns/token\n", "  scanner_corpus", text.size(),
+                static_cast<double>(text.size()) / (1024.0 * 1024.0) / best, tokens, best * 1e9 / tokens);
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lyngraph.h"
+#include "lyngraph_pool.h"
 
 namespace {
 
@@ -49,6 +51,51 @@ TEST(GraphArena, CopiesLiveAsLongAsTheirGraph)
     char *processWide = MPAlloc("process", 8);  // no current graph
     SgraphDelete(first);
     EXPECT_STREQ(processWide, "process");
+}
+
+// MPReserve bumps the current graph's chunk inline. What it gives belongs
+// to the graph current at the time, also after graphs come and go (a new
+// graph may take a deleted one's address): under the address sanitizer a
+// block in the wrong arena would fail the reads after its arena is freed.
+TEST(GraphArena, ReservedBlocksBelongToTheCurrentGraph)
+{
+    std::vector<std::pair<char *, std::string>> live;
+    auto reserve = [&live](unsigned long n, char fill) {
+        char *p = MPReserve(n);
+        ASSERT_NE(p, nullptr) << n;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u) << n;
+        std::memset(p, fill, n);
+        live.emplace_back(p, std::string(n, fill));
+    };
+    auto check = [&live]() {
+        for (const auto &[p, contents] : live)
+            EXPECT_EQ(std::string(p, contents.size()), contents);
+    };
+    const unsigned long sizes[] = {1, 7, 8, 9, 100, 5000, 20000, 70000, 3};
+
+    _sgraph *first = Sgraph(0);
+    for (unsigned long n : sizes)
+        reserve(n, 'a');
+    _sgraph *second = Sgraph(0);
+    for (unsigned long n : sizes)
+        reserve(n, 'b');
+    live.erase(live.begin(), live.begin() + std::size(sizes));
+    SgraphDelete(first);  // the second graph's blocks stay
+    check();
+    for (unsigned long n : sizes)
+        reserve(n, 'c');
+    SgraphDelete(second);
+    live.clear();
+    for (int round = 0; round < 3; ++round) {
+        _sgraph *next = Sgraph(0);
+        for (unsigned long n : sizes)
+            reserve(n, static_cast<char>('d' + round));
+        check();
+        SgraphDelete(next);
+        live.clear();
+    }
+    reserve(24, 'p');  // no current graph: the process-wide arena
+    check();
 }
 
 class GraphNames : public ::testing::Test {

@@ -1,8 +1,11 @@
 // Token names, the keyword table, its abbreviations and the keyword context.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "lexer/keywords.h"
 #include "lexer_test_support.h"
@@ -103,6 +106,37 @@ TEST(KeywordTable, Abbreviations)
     for (const Case &c : cases) {
         const KeywordRow *row = LookupKeyword(c.word, std::strlen(c.word));
         EXPECT_STREQ(row ? row->name : nullptr, c.found) << c.word;
+    }
+}
+
+// The scanner asks MayBeKeyword before FindKeyword; together they answer
+// what the binary search answers: for every word that can find a row, in
+// either case, and for the words around them.
+TEST(KeywordTable, FilterAndIndexAnswerAsTheSearch)
+{
+    std::vector<std::string> words = {"x", "_", "_a", "a_", "i1", "Z9", "if_", "iif2", "f", "fo_"};
+    for (const KeywordRow &row : kKeywords) {
+        const std::string name = row.name;
+        for (size_t n = 1; n <= name.size() + 1; ++n) {
+            std::string word = (name + "s").substr(0, n);
+            std::string upper = word, other = word;
+            for (char &c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            other.back() = other.back() == 'z' ? 'a' : static_cast<char>(other.back() + 1);
+            words.insert(words.end(), {word, upper, other, word + "1", "_" + word});
+        }
+    }
+    std::mt19937 rng(17);
+    static const char letters[] = "aeinorstcdlpfhPEuw_1";
+    while (words.size() < 30000) {
+        std::string word;
+        for (size_t n = 1 + rng() % 12; n > 0; --n)
+            word += letters[rng() % (sizeof letters - 1)];
+        words.push_back(word);
+    }
+    for (const std::string &w : words) {
+        const KeywordRow *found = MayBeKeyword(w.c_str(), w.size()) ? FindKeyword(w.c_str(), w.size()) : nullptr;
+        EXPECT_EQ(found, LookupKeyword(w.c_str(), w.size())) << w;
     }
 }
 

@@ -3,11 +3,16 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "lexer/literals.h"
 #include "lexer_test_support.h"
+#include "lynzore.h"
 
 namespace {
 
@@ -62,6 +67,42 @@ TEST(Literals, RealRecords)
     EXPECT_EQ(huge->decimals, 0);  // "%lf" writes "inf": no places
     EXPECT_TRUE(std::isinf(reinterpret_cast<const REAL64 *>(tokens[2].value.value)->value));
     EXPECT_EQ(reinterpret_cast<const REAL64 *>(tokens[3].value.value)->decimals, 0xFFFF);  // at most
+}
+
+// Most literals convert without strtod (digits and a power of ten that a
+// double holds exactly); the value must be strtod's to the last bit, on
+// both sides of every limit of that shortcut.
+TEST(Literals, RealConversionRoundsAsStrtodDoes)
+{
+    std::vector<std::string> texts = {
+        "0.1", "0.3", "2.675", "4.35", ".5", "3.", "1.e5", "0", "0.0", "00012.5000", "12.5e+3", "7E-0",
+        "1e22", "1e23", "1e-22", "1E-23", "9e-23", "123456789012345", "1234567890123456", "9007199254740993",
+        "0.000000000000000000000000123", "123456789012345e7", "1.7976931348623157e308", "5e-324", "1e400",
+        "0.1e0000000000000000000000000000001", "1" + std::string(40, '0') + "e-40", "1e", "1e+", "1.5x",
+        "0x1p3", "0x10",
+    };
+    std::mt19937 rng(11);
+    auto digits = [&rng](unsigned count) {
+        std::string d;
+        for (unsigned i = 0; i < count; ++i)
+            d += static_cast<char>('0' + rng() % 10);
+        return d;
+    };
+    while (texts.size() < 20000) {
+        std::string text = digits(rng() % 19);
+        if (rng() % 3)
+            text += "." + digits(rng() % 19);
+        if (text.empty() || text == ".")
+            text += "5";
+        if (rng() % 3 == 0)
+            text += std::string(rng() % 2 ? "e" : "E-") + std::to_string(rng() % 40);
+        texts.push_back(text);
+    }
+    for (std::string &text : texts) {
+        double expected = std::strtod(text.c_str(), nullptr);
+        double converted = __dcnStringToFloatConst(text.data());
+        EXPECT_EQ(std::memcmp(&converted, &expected, sizeof expected), 0) << text;
+    }
 }
 
 TEST(Literals, DecimalsCounted)

@@ -1,5 +1,6 @@
-// The matcher's shortcuts (blank runs, plain words, plain integers) give
-// exactly the tokens the automaton alone gives.
+// The matcher's shortcuts (blank runs, plain words, numbers, runs of line
+// feeds, quoted strings, parentheses and the short tokens read from the
+// automaton's tables) give exactly the tokens the automaton alone gives.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -43,8 +44,11 @@ const char *const kPieces[] = {
     "a_b", "PROC", "PROCEDURE", "FUNC", "FUNCTION", "VAR", "x", "Ab", "LOCAL", "IF", "ENDCLASS", "PUBLISHED",
     "&m", "&m.", "->", "-", ">", "(", ")", ".", ".PARAMLIST", ".T.", ".AND.", "0", "00", "0x1F", "0X", "12",
     "1.5", "1e3", "1E", "1.", "2147483648", "[", "]", "'s'", "\"s\"", ";", "\b", "{", "|", "}", ":=", "?",
+    "12.50", "3.", "1.e5", "2.5e", "0.5E+3", "7..", "'", "\"", "'a b", "\"it's\"", "'say \"x\"'", "()", "( )",
+    "(\t)", "{}", "{ }", "{|", "{ | |", "==", "=", "+", "++", "+=", "*", "**", "**=", "*=", "^", "^=", "/",
+    "/=", "%", "%=", "<", "<>", "<=", ">=", "!", "!=", "$", ",", ":", "@", "#", "\r", ".5", "..", ".N.",
 };
-const char *const kGaps[] = {"", " ", " ", "  ", "\t", " \t ", "\n", "\n   ", "\n\t"};
+const char *const kGaps[] = {"", " ", " ", "  ", "\t", " \t ", "\n", "\n   ", "\n\t", "\n\n", "\n \n\n"};
 
 TEST(ScannerShortcuts, SameTokensAsTheAutomatonAlone)
 {
@@ -62,7 +66,7 @@ TEST(ScannerShortcuts, SameTokensAsTheAutomatonAlone)
 TEST(ScannerShortcuts, ArbitraryBytes)
 {
     std::mt19937 rng(3);
-    static const char alphabet[] = "aZ_9 \t\n\0.&-(>'[]:=Ss";
+    static const char alphabet[] = "aZ_9 \t\n\0.&-(>'[]:=Ss\")|{}+*<!0eEx";
     for (int round = 0; round < 500; ++round) {
         std::string text;
         for (size_t n = rng() % 200; n > 0; --n)

@@ -5,7 +5,7 @@
 #include "lexer/keywords.h"
 #include "lexer/tokens.h"
 
-const KeywordRow kKeywords[kKeywordCount] = {
+constexpr KeywordRow kKeywords[kKeywordCount] = {
     {"announce", ANNOUNCE, 0, 0x1, 0},
     {"as", AS, 0, 0x10003, 0},
     {"assignment", ASSIGNMENT, 0, 0x1, 0},
@@ -71,8 +71,51 @@ const KeywordRow kKeywords[kKeywordCount] = {
 
 namespace {
 
+constexpr size_t NameLength(const char *name)
+{
+    size_t n = 0;
+    while (name[n])
+        ++n;
+    return n;
+}
+
+constexpr size_t LongestName()
+{
+    size_t longest = 0;
+    for (const KeywordRow &row : kKeywords)
+        longest = NameLength(row.name) > longest ? NameLength(row.name) : longest;
+    return longest;
+}
+static_assert(LongestName() < 16, "the keyword filter has a bit for each length up to 15");
+
+// Every word that can compare equal to a row has the row's first two
+// letters and the length of the name or, for an abbreviable row, of a
+// leading part of minAbbrev letters or more.
+constexpr KeywordFilter MakeKeywordFilter()
+{
+    KeywordFilter f{};
+    for (int c = 0; c < 256; ++c)
+        f.letter[c] = c >= 'a' && c <= 'z'   ? static_cast<uint8_t>(c - 'a')
+                      : c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c - 'A')
+                                             : KeywordFilter::kNotALetter;
+    for (const KeywordRow &row : kKeywords) {
+        size_t n = NameLength(row.name);
+        uint16_t &lengths = f.lengths[row.name[0] - 'a'][row.name[1] - 'a'];
+        lengths = static_cast<uint16_t>(lengths | 1u << n);
+        for (size_t k = row.minAbbrev ? static_cast<size_t>(row.minAbbrev) : n; k < n; ++k)
+            lengths = static_cast<uint16_t>(lengths | 1u << k);
+    }
+    return f;
+}
+
+}  // namespace
+
+constexpr KeywordFilter kKeywordFilter = MakeKeywordFilter();
+
+namespace {
+
 // Longest name in the table: a longer word can equal no row.
-constexpr size_t kLongestKeyword = 11;
+constexpr size_t kLongestKeyword = LongestName();
 
 constexpr unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
@@ -152,16 +195,13 @@ public:
             Add(row.name, n);
             for (size_t k = row.minAbbrev ? static_cast<size_t>(row.minAbbrev) : n; k < n; ++k)
                 Add(row.name, k);
-            opening_[LetterIndex(row.name[0])] |= 1u << LetterIndex(row.name[1]);
         }
     }
 
+    // MayBeKeyword has already passed over most words that are no keyword.
     const KeywordRow *Find(const char *word, size_t n) const
     {
         if (n < 2 || n > kLongestKeyword)
-            return nullptr;
-        unsigned first = LetterIndex(word[0]), second = LetterIndex(word[1]);
-        if (first >= 26 || second >= 26 || !(opening_[first] >> second & 1))
             return nullptr;
         for (unsigned slot = Hash(word, n) & kMask;; slot = (slot + 1) & kMask) {
             const Slot &s = slots_[slot];
@@ -183,25 +223,23 @@ private:
         uint8_t row = kNone;              // what the search answers
     };
 
-    // 0 to 25 for a letter in either case, 26 or more for anything else.
-    static unsigned LetterIndex(char c)
-    {
-        return static_cast<unsigned>((static_cast<unsigned char>(c) | 0x20) - 'a');
-    }
+    // Candidates are letters only, so setting bit 0x20 lowers what can
+    // match one and leaves everything else unlike any letter (a digit stays
+    // a digit, "_" becomes 0x7F).
+    static unsigned Folded(char c) { return static_cast<unsigned char>(c) | 0x20u; }
 
     // The first two letters, the last one and the length, in any case: no
     // loop over the word.
     static unsigned Hash(const char *w, size_t n)
     {
-        auto at = [w](size_t i) { return static_cast<unsigned>(Lower(static_cast<unsigned char>(w[i]))); };
-        return at(0) * 97u + at(1) * 31u + at(n - 1) * 7u + static_cast<unsigned>(n);
+        return Folded(w[0]) * 97u + Folded(w[1]) * 31u + Folded(w[n - 1]) * 7u + static_cast<unsigned>(n);
     }
 
     // The lower-case candidate a against the word b in any case.
     static bool Same(const char *a, const char *b, size_t n)
     {
         for (size_t i = 0; i < n; ++i)
-            if (a[i] != static_cast<char>(Lower(static_cast<unsigned char>(b[i]))))
+            if (static_cast<unsigned char>(a[i]) != Folded(b[i]))
                 return false;
         return true;
     }
@@ -220,7 +258,6 @@ private:
     }
 
     Slot slots_[kSlots];
-    uint32_t opening_[26] = {};  // bit b of entry a: a candidate begins with letters a, b
 };
 
 // Built at start-up from the constant table (nothing calls the lookup

@@ -33,5 +33,25 @@ const KeywordRow *LookupKeyword(const char *word, size_t length);
 // The same answer as LookupKeyword, from a hash index of every word that
 // can compare equal to a row (the names, and the leading parts of four or
 // more letters of the abbreviable ones), each filled in by LookupKeyword.
-// The scanner calls this for every word.
+// The scanner calls this for every word that MayBeKeyword lets through.
 const KeywordRow *FindKeyword(const char *word, size_t length);
+
+// Bit n of lengths[a][b]: a word of n letters that begins with the letters
+// numbered a and b (by `letter`) can compare equal to a row.
+struct KeywordFilter {
+    static constexpr uint8_t kNotALetter = 26;  // its row and column are empty
+    uint8_t letter[256];  // 0 to 25 for a letter in either case
+    uint16_t lengths[27][27];
+};
+extern const KeywordFilter kKeywordFilter;
+
+// False for most words that are no keyword, by three table reads: the
+// word's first two letters and its length. Most identifiers are no keyword,
+// and this is all they pay. word[1] must be readable.
+inline bool MayBeKeyword(const char *word, size_t length)
+{
+    const KeywordFilter &f = kKeywordFilter;
+    unsigned a = f.letter[static_cast<unsigned char>(word[0])];
+    unsigned b = f.letter[static_cast<unsigned char>(word[1])];
+    return length < 16 && (f.lengths[a][b] >> length & 1);
+}

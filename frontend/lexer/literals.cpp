@@ -1,7 +1,6 @@
 // Values of number, string and pseudo-constant literals. (The logicals are
 // plain data in the rule table.)
 #include <algorithm>
-#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -25,10 +24,12 @@ namespace {
 constexpr uint64_t kIntegerMax = 2147483647;
 constexpr uint16_t kScannerWidth = 0xFFFF;
 
+// A decimal or hexadecimal digit's value (letters in either case); the
+// texts passed hold nothing else.
 int DigitValue(char c)
 {
     unsigned char u = static_cast<unsigned char>(c);
-    return std::isdigit(u) ? u - '0' : std::toupper(u) - 'A' + 10;
+    return u <= '9' ? u - '0' : (u | 0x20) - 'a' + 10;
 }
 
 // The value of the digits, or kIntegerMax + 1 once it is beyond the range.
@@ -120,6 +121,13 @@ const char *CurrentName()
 
 int DecimalLiteral(char *text, size_t n, LData &v)
 {
+    // Nine digits are always in range.
+    if (n <= 9) {
+        int32_t small = 0;
+        for (size_t i = 0; i < n; ++i)
+            small = small * 10 + (text[i] - '0');
+        return IntegerToken(small, v);
+    }
     uint64_t value = Accumulate(text, n, 10);
     if (value <= kIntegerMax)
         return IntegerToken(static_cast<int32_t>(value), v);

@@ -6,9 +6,12 @@
 // its last loaded character. Byte 0 has a class of its own on which every
 // DFA state dies, so the hot loop tests nothing per character: only when
 // the automaton dies on a NUL does it look whether that was the sentinel
-// (load more text) or a NUL of the text (matched as the byte 1). Blank runs,
-// plain words, plain integers and single characters that are whole tokens
-// take shortcuts that give the automaton's answer without running it.
+// (load more text) or a NUL of the text (matched as the byte 1). Blank runs
+// and the commonest tokens (words, numbers, line feeds, strings, operators
+// and other short tokens) take shortcuts that give the automaton's answer
+// without running it, and are taken and acted on with the buffer's fields
+// in locals; yylex falls back to the automaton wherever a shortcut cannot
+// tell.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -36,9 +39,12 @@ struct ScannerBuffer {
     const char *sourceChunkStart = nullptr;
     int bufferChunkStart = 1;
 
-    // Characters 0..capacity-1, then room for the sentinel. The capacity
-    // grows only for a token longer than a chunk.
-    std::vector<char> data = std::vector<char>(kCapacity + 2);
+    // A NUL before position 0 (so that the character before any token can
+    // be read to see whether it is a line feed), positions 0..capacity-1,
+    // then room for the sentinel and the slack that pool copies may read.
+    // The capacity grows only for a token longer than a chunk.
+    std::vector<char> data = std::vector<char>(kCapacity + kBufferSlack + 1);
+    char *buffer = data.data() + 1;  // position 0
     int capacity = kCapacity;
     int pos = 0;         // last consumed position
     int end = 0;         // last loaded position
@@ -54,6 +60,7 @@ struct ScannerBuffer {
     int startState = kScanStateNormal;
     bool fresh = true;
     bool shortcuts = true;  // tests turn them off to compare with the automaton alone
+    bool quick = true;      // shortcuts on, normal start state
     // The last token returned: its buffer position, or once a move of the
     // buffer has changed what that position holds, its source address.
     int lastTokenPos = 0;
@@ -63,7 +70,7 @@ struct ScannerBuffer {
     TokenObserver observer = nullptr;
     void *observerContext = nullptr;
 
-    char *Buf() { return data.data(); }
+    char *Buf() { return buffer; }
 };
 
 ScannerBuffer scan;
@@ -71,7 +78,8 @@ ScannerBuffer scan;
 void ResetForRun()
 {
     if (scan.capacity != kCapacity) {
-        scan.data = std::vector<char>(kCapacity + 2);
+        scan.data = std::vector<char>(kCapacity + kBufferSlack + 1);
+        scan.buffer = scan.data.data() + 1;
         scan.capacity = kCapacity;
     }
     char *buf = scan.Buf();
@@ -81,6 +89,7 @@ void ResetForRun()
     scan.tokenStart = 1;
     scan.heldValid = false;
     scan.startState = kScanStateNormal;
+    scan.quick = scan.shortcuts;
     scan.sourceChunkStart = scan.sourceRead;
     scan.bufferChunkStart = 1;
     scan.lastTokenSource = reinterpret_cast<uintptr_t>(scan.sourceRead);
@@ -88,13 +97,16 @@ void ResetForRun()
     scan.fresh = false;
 }
 
-void Hold()
+// Holds the character after a token that ends at last.
+inline void HoldAfter(char *buf, int last)
 {
-    scan.heldPos = scan.pos + 1;
-    scan.heldValid = scan.heldPos <= scan.end;
-    scan.heldChar = scan.Buf()[scan.heldPos];
-    scan.Buf()[scan.heldPos] = '\0';
+    scan.heldPos = last + 1;
+    scan.heldValid = last < scan.end;
+    scan.heldChar = buf[last + 1];
+    buf[last + 1] = '\0';
 }
+
+void Hold() { HoldAfter(scan.Buf(), scan.pos); }
 
 void Restore()
 {
@@ -109,7 +121,8 @@ void EnsureRoom(int last)
     if (last < scan.capacity)
         return;
     int capacity = std::max(2 * scan.capacity, last + 1);
-    scan.data.resize(static_cast<size_t>(capacity) + 2);
+    scan.data.resize(static_cast<size_t>(capacity) + kBufferSlack + 1);
+    scan.buffer = scan.data.data() + 1;
     scan.capacity = capacity;
 }
 
@@ -160,63 +173,143 @@ bool Load(int &shift)
     return n > 0;
 }
 
-// Rules 70 and 71, runs of spaces and runs of tabs, do nothing, and no
-// other rule of the normal state begins with a blank but rule 3, a lone
-// SUPER line at the start of a line. So blank runs are passed over without
-// the automaton, except at the start of a line when an "S" (or the end of
-// the loaded text) follows them. Answers whether the token that follows
-// still starts a line.
-bool SkipBlanks(const char *buf, bool lineStart)
+// The commonest first characters of a token, each with a shortcut of its
+// own; the others go by the table of short tokens.
+enum Lead : uint8_t { LEAD_OTHER, LEAD_NAME, LEAD_DIGIT, LEAD_LINE_FEED, LEAD_QUOTE, LEAD_PARENTHESIS };
+
+constexpr Lead LeadOf(unsigned char c)
 {
-    int p = scan.pos + 1, q = p;
-    while (buf[q] == ' ' || buf[q] == '\t')
-        ++q;
-    if (q == p)
-        return lineStart;
-    if (lineStart && ((buf[q] | 0x20) == 's' || buf[q] == '\0'))
-        return true;
-    scan.pos = q - 1;
-    return false;
+    if (shortcut::Is(c, shortcut::NAME_START))
+        return LEAD_NAME;
+    if (shortcut::Is(c, shortcut::DIGIT))
+        return LEAD_DIGIT;
+    switch (c) {
+    case '\n': return LEAD_LINE_FEED;
+    case '\'':
+    case '"': return LEAD_QUOTE;
+    case '(': return LEAD_PARENTHESIS;
+    default: return LEAD_OTHER;
+    }
 }
 
-// The rule of each character that is a whole token wherever it stands (away
-// from the start of a line): the automaton, started there, accepts after it
-// and can go no further. Read from the automaton's own tables.
-struct FinalFirst {
-    uint8_t rule[256] = {};
-    FinalFirst()
+struct LeadTable {
+    Lead lead[256] = {};
+    constexpr LeadTable()
     {
-        unsigned start = kScanStart[2 * kScanStateNormal];
-        for (int c = 1; c < 256; ++c) {
-            unsigned row = kScanNext[start + kScanClassOf[c]];
-            bool final = row >= kScanFirstAcceptingRow;
-            for (int k = 0; final && k < kScanClassCount; ++k)
-                final = kScanNext[row + k] == 0;
-            rule[c] = final ? kScanAccept[row / kScanClassCount] : 0;
-        }
+        for (int c = 0; c < 256; ++c)
+            lead[c] = LeadOf(static_cast<unsigned char>(c));
     }
 };
-const FinalFirst kFinalFirst;
+constexpr LeadTable kLeads;
 
-// The rule of the token after pos when a shortcut knows it (pos is moved
-// past the blanks before it, and tokenStart and pos set around it), else 0.
-int Shortcut(const char *buf, bool &lineStart)
-{
-    lineStart = SkipBlanks(buf, lineStart);
-    const auto *text = reinterpret_cast<const unsigned char *>(buf + scan.pos + 1);
-    int length = 1, rule = 0;
-    if (shortcut::Is(text[0], shortcut::NAME_START))
-        rule = shortcut::Word(text, lineStart, length);
-    else if (shortcut::Is(text[0], shortcut::DIGIT))
-        rule = shortcut::Integer(text, length);
-    else if (!lineStart)
-        rule = kFinalFirst.rule[text[0]];
-    if (rule) {
-        scan.tokenStart = scan.pos + 1;
-        scan.pos += length;
+// Tokens of one or two characters that the automaton decides by the first
+// two, read from its own tables: by the classes of the first and the second
+// character, the rule and whether the token is both characters (kBoth), or
+// 0 when the automaton has to look further. The token is the first
+// character when the automaton accepts after it and dies on the second,
+// both characters when it accepts after the second and can go no further.
+// After a first character on which it can go no further the token is that
+// character whatever follows, even the end of the loaded text; otherwise a
+// NUL second character (perhaps that end) is left to the automaton. The
+// table holds only first characters on which the automaton goes to the same
+// state from either start, so it serves at the start of a line as well.
+class ShortTokens {
+public:
+    static constexpr uint8_t kBoth = 0x80;
+
+    ShortTokens()
+    {
+        const unsigned start = kScanStart[2 * kScanStateNormal];
+        const unsigned lineStart = kScanStart[2 * kScanStateNormal + 1];
+        for (int first = 1; first < kScanClassCount; ++first) {
+            unsigned after = kScanNext[start + first];
+            if (after == 0 || kScanNext[lineStart + first] != after)
+                continue;
+            for (int second = 0; second < kScanClassCount; ++second) {
+                unsigned both = kScanNext[after + second];
+                uint8_t &e = entry_[first][second];
+                if (Final(after))
+                    e = Accepted(after);
+                else if (second != 0 && both == 0)
+                    e = Accepted(after);
+                else if (second != 0 && Final(both) && Accepted(both))
+                    e = static_cast<uint8_t>(Accepted(both) | kBoth);
+            }
+        }
     }
-    return rule;
+
+    // The rule of the token at text, with its length, or 0.
+    int Rule(const unsigned char *text, int &length) const
+    {
+        unsigned first = kScanClassOf[text[0]];
+        uint8_t e = entry_[first][kScanClassOf[text[1]]];
+        if (!(e & kBoth))
+            return e;
+        // The automaton would read one character more, and load the next
+        // chunk to do so at the end of the loaded text: leave that to it.
+        length = 2;
+        return text[2] != '\0' ? e & ~kBoth : 0;
+    }
+
+private:
+    static uint8_t Accepted(unsigned row)
+    {
+        return row >= kScanFirstAcceptingRow ? kScanAccept[row / kScanClassCount] : 0;
+    }
+    static bool Final(unsigned row)
+    {
+        for (int c = 0; c < kScanClassCount; ++c)
+            if (kScanNext[row + c] != 0)
+                return false;
+        return true;
+    }
+
+    uint8_t entry_[kScanClassCount][kScanClassCount] = {};
+};
+static_assert(kScanRuleCount < ShortTokens::kBoth, "rule numbers share a byte with the length");
+const ShortTokens kShortTokens;
+
+// A token that a shortcut found: its first position and length, and its
+// rule (0: none, the automaton has to tell).
+struct Found {
+    int at;
+    int length;
+    int rule;
+};
+
+// The token after pos when a shortcut knows it. Rules 70 and 71, runs of
+// spaces and runs of tabs, do nothing, and no other rule of the normal state
+// begins with a blank but rule 3, a lone SUPER line at the start of a line.
+// So blank runs are passed over without the automaton (`at` then lies past
+// them, and the token does not start a line), except at the start of a line
+// when an "S" (or the end of the loaded text) follows them.
+inline Found FindShortcut(const char *buf, int pos, bool lineStart)
+{
+    Found f{pos + 1, 1, 0};
+    const auto *text = reinterpret_cast<const unsigned char *>(buf + f.at);
+    if (shortcut::Is(text[0], shortcut::BLANK)) {
+        int n = 1;
+        while (shortcut::Is(text[n], shortcut::BLANK))
+            ++n;
+        if (lineStart && ((text[n] | 0x20) == 's' || text[n] == '\0'))
+            return f;
+        f.at += n;
+        text += n;
+        lineStart = false;
+    }
+    switch (kLeads.lead[text[0]]) {
+    case LEAD_NAME: f.rule = shortcut::Word(text, lineStart, f.length); break;
+    case LEAD_DIGIT: f.rule = shortcut::Number(text, f.length); break;
+    case LEAD_LINE_FEED: f.rule = shortcut::LineFeeds(text, f.length); break;
+    case LEAD_QUOTE: f.rule = shortcut::Quoted(text, f.length); break;
+    case LEAD_PARENTHESIS: f.rule = shortcut::Parenthesis(text, f.length); break;
+    case LEAD_OTHER: f.rule = kShortTokens.Rule(text, f.length); break;
+    }
+    return f;
 }
+
+// Position -1 holds a NUL.
+bool StartsALine(const char *buf, int pos) { return buf[pos] == '\n'; }
 
 // Runs the automaton from pos + 1 and leaves tokenStart on the token's
 // first character and pos on the last character of the longest accepted
@@ -266,30 +359,66 @@ int RunAutomaton(const char *buf, bool lineStart)
     return kScanAccept[lastRow / kScanClassCount];
 }
 
-// The next token's rule (see RunAutomaton), the token starting at the
-// beginning of a line when the character at pos is a line feed.
-int Match()
-{
-    const char *buf = scan.Buf();
-    bool lineStart = scan.pos >= 0 && buf[scan.pos] == '\n';
-    if (scan.startState == kScanStateNormal && scan.shortcuts)
-        if (int rule = Shortcut(buf, lineStart))
-            return rule;
-    return RunAutomaton(buf, lineStart);
-}
-
 // A rule described by data.
 int Apply(const ScanRule &r, const ScanToken &t)
 {
-    int token = r.token == kTheCharacter ? static_cast<unsigned char>(t.text[0]) : r.token;
+    const unsigned char first = static_cast<unsigned char>(t.text[0]);
+    int token = r.token == kTheCharacter ? first : r.token;
     if (r.expectOperand >= 0)
         scanContext.expectOperand = r.expectOperand;
-    const unsigned char first = static_cast<unsigned char>(t.text[0]);
-    const uintptr_t values[] = {yylval.value, static_cast<uintptr_t>(token), first, 0, 1};
-    yylval.value = values[static_cast<int>(r.value)];
+    switch (r.value) {
+    case ScanValue::Keep: break;
+    case ScanValue::TokenNumber: yylval.value = static_cast<uintptr_t>(token); break;
+    case ScanValue::Character: yylval.value = first; break;
+    case ScanValue::Zero: yylval.value = 0; break;
+    case ScanValue::One: yylval.value = 1; break;
+    }
     if (r.keywordsOff)
         scanContext.keywordsEnabled = 0;
     return token;
+}
+
+// The rule's action, or what its data says.
+inline int RunRule(ScanToken &token)
+{
+    // The commonest rule, 48 (a word), without the table.
+    if (token.rule == kWordRule) {
+        scanContext.expectOperand = 0;
+        return WordToken(token.text, static_cast<size_t>(token.length));
+    }
+    const ScanRule &r = kScanRules[token.rule];
+    return r.action ? r.action(token) : Apply(r, token);
+}
+
+// The token after pos when a shortcut knows it, its following character
+// held; rule 0 when no shortcut knows it (pos may have moved past blanks).
+// Most tokens come this way, so it works on locals: every store into the
+// buffer would otherwise have the fields read again.
+inline ScanToken QuickTake()
+{
+    char *buf = scan.Buf();
+    const int pos = scan.pos;
+    Found f = FindShortcut(buf, pos, StartsALine(buf, pos));
+    if (!f.rule) {
+        scan.pos = f.at - 1;
+        return ScanToken{nullptr, 0, 0};
+    }
+    const int last = f.at + f.length - 1;
+    scan.tokenStart = f.at;
+    scan.pos = last;
+    HoldAfter(buf, last);
+    return ScanToken{buf + f.at, f.length, f.rule};
+}
+
+// The token after pos by the automaton, its following character held; rule
+// 0 for a character that no rule takes, -1 at the end of the input.
+ScanToken AutomatonTake()
+{
+    const char *buf = scan.Buf();
+    int rule = RunAutomaton(buf, StartsALine(buf, scan.pos));
+    if (rule >= 0)
+        Hold();
+    return ScanToken{scan.Buf() + scan.tokenStart, scan.pos - scan.tokenStart + 1, rule};
 }
 
 inline int Finish(int token)
@@ -314,16 +443,12 @@ int yylex()
         ResetForRun();
     for (;;) {
         Restore();
-        int rule = Match();
-        if (rule < 0)
+        ScanToken token = scan.quick ? QuickTake() : ScanToken{nullptr, 0, 0};
+        if (token.rule == 0)
+            token = AutomatonTake();
+        if (token.rule < 0)
             return Finish(END_OF_INPUT);
-        Hold();
-        if (rule == 0)
-            continue;
-        ScanToken token{scan.Buf() + scan.tokenStart, scan.pos - scan.tokenStart + 1, rule};
-        // The commonest rule, 48 (a word), by a direct call.
-        const ScanRule &r = kScanRules[rule];
-        int result = rule == kWordRule ? WordAction(token) : r.action ? r.action(token) : Apply(r, token);
+        int result = token.rule ? RunRule(token) : kNoToken;
         if (result != kNoToken)
             return Finish(result);
     }
@@ -337,7 +462,11 @@ void ScannerGiveBack(ScanToken &token, int keep)
     token.length = keep;
 }
 
-void ScannerBeginState(int state) { scan.startState = state; }
+void ScannerBeginState(int state)
+{
+    scan.startState = state;
+    scan.quick = scan.shortcuts && state == kScanStateNormal;
+}
 
 uintptr_t ScannerTokenSource(const ScanToken &token)
 {
@@ -403,7 +532,7 @@ char *CodeBlockSource(char *start)
     return copy;
 }
 
-int KeywordContextHas(unsigned bits) { return (scanContext.keywordContext & bits) == bits ? 1 : 0; }
+int KeywordContextHas(unsigned bits) { return ContextHas(bits) ? 1 : 0; }
 
 int ScannerExpectOperand() { return scanContext.expectOperand; }
 
@@ -421,4 +550,8 @@ uint32_t ScannerKeywordContext() { return scanContext.keywordContext; }
 
 int ScannerKeywordsEnabled() { return scanContext.keywordsEnabled; }
 
-void ScannerUseShortcuts(bool on) { scan.shortcuts = on; }
+void ScannerUseShortcuts(bool on)
+{
+    scan.shortcuts = on;
+    scan.quick = on && scan.startState == kScanStateNormal;
+}

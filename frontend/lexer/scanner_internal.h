@@ -4,8 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "lyngraph.h"
+#include "lyngraph_pool.h"
 #include "scanner_dfa.h"
 
 // Flags kept across runs; set to these values when the library is loaded.
@@ -15,6 +17,9 @@ struct ScannerContext {
     uint32_t keywordContext = 0x1;
 };
 extern ScannerContext scanContext;
+
+// KeywordContextHas, for the scanner's own word path.
+inline bool ContextHas(uint32_t bits) { return (scanContext.keywordContext & bits) == bits; }
 
 // The token whose action runs: its text lies in the buffer, terminated in
 // place (the following character is held).
@@ -47,10 +52,11 @@ extern const std::array<ScanRule, kScanRuleCount + 1> kScanRules;
 constexpr int kWordRule = 48;
 int WordAction(ScanToken &token);
 
-// The matcher passes over blank runs, and takes plain words, plain
-// integers and the characters that are whole tokens, without running the
-// automaton (scanner.cpp and scanner_shortcuts.h say why the tokens are the
-// same); tests turn this off to compare with the automaton alone.
+// The matcher passes over blank runs, and takes plain words, numbers, runs
+// of line feeds, quoted strings, parentheses and the short tokens that the
+// automaton decides by two characters, without running the automaton
+// (scanner.cpp and scanner_shortcuts.h say why the tokens are the same);
+// tests turn this off to compare with the automaton alone.
 void ScannerUseShortcuts(bool on);
 
 // Keep only the first `keep` characters of the token; the rest is scanned
@@ -61,17 +67,37 @@ void ScannerBeginState(int state);
 // The address in the caller's text of the token's first character.
 uintptr_t ScannerTokenSource(const ScanToken &token);
 
-// Pool copy of n characters of text plus a terminating NUL; text[n] must be
-// readable (it is for any part of a token in the buffer).
+// Pool copy of n characters of text plus a terminating NUL.
 inline char *PoolText(const char *text, size_t n)
 {
-    char *copy = MPAlloc(text, n + 1);
-    if (copy)
+    char *copy = MPReserve(n + 1);
+    if (copy) {
+        std::memcpy(copy, text, n);
         copy[n] = '\0';
+    }
     return copy;
 }
-// IDENTIFIER for a name: a pool copy, cut to 10 characters when
-// run.shortIdentifiers is set.
+
+// The buffer keeps this many bytes readable after its last position (the
+// sentinel's included), so that a copy of a token's text may read whole
+// 8-byte words past its end.
+constexpr size_t kBufferSlack = 16;
+
+// PoolText for text in the scanner's buffer (a part of the current token),
+// copied by whole words: the pool rounds every block up to 8 bytes anyway.
+inline char *PoolBufferText(const char *text, size_t n)
+{
+    char *copy = MPReserve(n + 1);
+    if (copy) {
+        for (size_t i = 0; i <= n; i += 8)
+            std::memcpy(copy + i, text + i, 8);
+        copy[n] = '\0';
+    }
+    return copy;
+}
+
+// IDENTIFIER for a name in the buffer: a pool copy, cut to 10 characters
+// when run.shortIdentifiers is set.
 int IdentifierToken(const char *text, size_t n);
 // The word action: a keyword active in the current context, or IDENTIFIER.
 int WordToken(const char *text, size_t n);

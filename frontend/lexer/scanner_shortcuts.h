@@ -1,8 +1,9 @@
-// Shortcuts past the automaton for the commonest tokens: plain words and
-// plain integers. Each answers the rule and the length the automaton would
-// give, or 0 when only the automaton can tell; why the answers agree is set
-// out at each one. A NUL (the end of the loaded text, or a NUL of the text)
-// always leaves the token to the automaton.
+// Shortcuts past the automaton for the commonest tokens: words, numbers,
+// runs of line feeds, quoted strings and parentheses. Each answers the rule
+// and the length the automaton would give, or 0 when only the automaton can
+// tell; why the answers agree is set out at each one. A NUL where the token
+// might go on (the end of the loaded text, or a NUL of the text) always
+// leaves the token to the automaton.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,10 @@
 
 namespace shortcut {
 
-enum : uint8_t { WORD = 1, LETTER = 2, BLANK = 4, NAME_START = 8, DIGIT = 16 };
+// AFTER_WORD: the characters after a word that may make the token longer
+// than the word; AFTER_BLANKS: those that may, after the word and blanks
+// (see Word).
+enum : uint8_t { WORD = 1, LETTER = 2, BLANK = 4, NAME_START = 8, DIGIT = 16, AFTER_WORD = 32, AFTER_BLANKS = 64 };
 
 struct CharTable {
     uint8_t bits[256] = {};
@@ -19,15 +23,18 @@ struct CharTable {
         for (int c = 0; c < 256; ++c) {
             bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
             bool digit = c >= '0' && c <= '9';
+            bool afterWord = c == '&' || c == '-' || c == '.' || c == '(' || c == ' ' || c == '\t' || c == 0;
+            bool afterBlanks = letter || c == '-' || c == '(' || c == 0;
             bits[c] = static_cast<uint8_t>((letter ? LETTER : 0) | (letter || digit || c == '_' ? WORD : 0) |
                                            (letter || c == '_' ? NAME_START : 0) | (digit ? DIGIT : 0) |
-                                           (c == ' ' || c == '\t' ? BLANK : 0));
+                                           (c == ' ' || c == '\t' ? BLANK : 0) |
+                                           (afterWord ? AFTER_WORD : 0) | (afterBlanks ? AFTER_BLANKS : 0));
         }
     }
 };
 inline constexpr CharTable kChars;
 
-inline bool Is(unsigned char c, uint8_t bit) { return (kChars.bits[c] & bit) != 0; }
+constexpr bool Is(unsigned char c, uint8_t bit) { return (kChars.bits[c] & bit) != 0; }
 
 // w[0..n) equals lower (length letters) in any case.
 inline bool Spells(const unsigned char *w, int n, const char *lower, int length)
@@ -54,8 +61,12 @@ inline bool InitOrExitWithDigits(const unsigned char *w, int n)
 // The first word of the phrases of rules 53 to 62.
 inline bool OpensAPhrase(const unsigned char *w, int n)
 {
-    return Spells(w, n, "static", 6) || Spells(w, n, "class", 5) || Spells(w, n, "freeze", 6) ||
-           Spells(w, n, "final", 5) || Spells(w, n, "init", 4) || Spells(w, n, "exit", 4);
+    switch (n) {
+    case 4: return Spells(w, n, "init", 4) || Spells(w, n, "exit", 4);
+    case 5: return Spells(w, n, "class", 5) || Spells(w, n, "final", 5);
+    case 6: return Spells(w, n, "static", 6) || Spells(w, n, "freeze", 6);
+    default: return false;
+    }
 }
 
 // After a first word of letters and its blanks, at text[at] a letter: could
@@ -89,7 +100,7 @@ inline bool MayBeMethodPhrase(const unsigned char *text, int at)
 inline int RuleOfWord(const unsigned char *w, int n)
 {
     static const char *const kPseudo[] = {"__FILE__", "__FILEPATH__", "__LINE__", "__DATE__", "__TIME__"};
-    if (Spells(w, n, "nil", 3))
+    if (n == 3 && Spells(w, n, "nil", 3))
         return 40;
     if (w[0] == '_' && w[1] == '_')
         for (int i = 0; i < 5; ++i) {
@@ -100,6 +111,24 @@ inline int RuleOfWord(const unsigned char *w, int n)
     return 48;
 }
 
+// At "-": an arrow, or perhaps one (the end of the loaded text follows)?
+inline bool ArrowAt(const unsigned char *text) { return text[1] == '>' || text[1] == '\0'; }
+
+// After a word W = text[0..n) and blanks, at text[d] a letter, "-", "(" or
+// a NUL: does the token still end at W (see EndsAtTheWord)? Out of line, so
+// that EndsAtTheWord stays small enough to be inlined.
+[[gnu::noinline]] inline bool EndsBeforeTheBlanks(const unsigned char *text, int n, int d, bool letters)
+{
+    unsigned char next = text[d];
+    if (next == '\0')
+        return false;
+    if (next == '-')
+        return !ArrowAt(text + d);
+    if (next == '(')
+        return !Spells(text, n, "field", 5);
+    return letters ? !OpensAPhrase(text, n) && !MayBeMethodPhrase(text, d) : !InitOrExitWithDigits(text, n);
+}
+
 // A token in the normal start state beginning with a letter or "_" can only
 // be matched by these rules (scanner.rules): 3 (a lone SUPER line), 39
 // (CONTEXT.PARAMLIST), 40 (NIL), 41 to 45 (the pseudo-constants), 47 (a
@@ -108,59 +137,129 @@ inline int RuleOfWord(const unsigned char *w, int n)
 // character). Let W be the longest run of word characters at the start.
 // Rule 48 matches W, so the token is W or longer; a longer match needs
 // the text after W to go on with one of the rules above:
-//   "&" (47); "-" (49 to 51); "." (39); "(" after FIELD (52);
+//   "&" (47); "->" (49 to 51); "." (39); "(" after FIELD (52);
 //   a line feed or blanks after SUPER at the start of a line (3);
-//   blanks, then "-" (49 to 51) or "(" after FIELD (52), or a letter when
+//   blanks, then "->" (49 to 51) or "(" after FIELD (52), or a letter when
 //   W is INIT or EXIT with digits (59, 61) or W, letters only, opens a
 //   phrase of rules 53 to 62 or may begin a method phrase (63).
-// When none of these holds, the token is W, and the first rule matching
-// exactly W wins: 40 for NIL in any case, 41 to 45 for the pseudo-constants,
-// else 48 (listed before 77 and 78, which match a one-letter W).
-inline int Word(const unsigned char *text, bool lineStart, int &length)
+// EndsAtTheWord answers whether none of these holds; `letters` says that W
+// is letters only.
+inline bool EndsAtTheWord(const unsigned char *text, int n, bool letters, bool lineStart)
 {
-    int n = 1;
-    while (Is(text[n], WORD))
-        ++n;
-    unsigned char c = text[n];
-    if (c == '&' || c == '-' || c == '.' || c == '\0')
-        return 0;
     if (lineStart && Spells(text, n, "super", 5))
-        return 0;
-    if (c == '(' && Spells(text, n, "field", 5))
-        return 0;
+        return false;
+    unsigned char c = text[n];
     if (Is(c, BLANK)) {
         int d = n + 1;
         while (Is(text[d], BLANK))
             ++d;
-        unsigned char next = text[d];
-        if (next == '\0' || next == '-' || (next == '(' && Spells(text, n, "field", 5)))
-            return 0;
-        if (Is(next, LETTER)) {
-            bool lettersOnly = true;
-            for (int i = 0; i < n; ++i)
-                lettersOnly = lettersOnly && Is(text[i], LETTER);
-            if (lettersOnly ? OpensAPhrase(text, n) || MayBeMethodPhrase(text, d) : InitOrExitWithDigits(text, n))
-                return 0;
-        }
+        return !Is(text[d], AFTER_BLANKS) || EndsBeforeTheBlanks(text, n, d, letters);
     }
+    if (c == '(')
+        return !Spells(text, n, "field", 5);
+    if (c == '-')
+        return !ArrowAt(text + n);
+    return !(c == '&' || c == '.' || c == '\0');
+}
+
+// When the token is W, the first rule matching exactly W wins: 40 for NIL in
+// any case, 41 to 45 for the pseudo-constants, else 48 (listed before 77 and
+// 78, which match a one-letter W). Only the characters in AFTER_WORD, or the
+// start of a line, can make the token longer.
+inline int Word(const unsigned char *text, bool lineStart, int &length)
+{
+    const unsigned char *end = text + 1;
+    while (Is(*end, LETTER))
+        ++end;
+    const bool letters = Is(text[0], LETTER) && !Is(*end, WORD);
+    while (Is(*end, WORD))
+        ++end;
+    const int n = static_cast<int>(end - text);
+    if ((Is(*end, AFTER_WORD) || lineStart) && !EndsAtTheWord(text, n, letters, lineStart))
+        return 0;
     length = n;
     return RuleOfWord(text, n);
 }
 
+// A line feed begins no token but rule 73's run of line feeds (rule 78,
+// listed after it, takes one character), at the start of a line or not:
+// the token is the whole run, unless the run reaches a NUL (it may go on
+// in the next chunk).
+inline int LineFeeds(const unsigned char *text, int &length)
+{
+    int n = 1;
+    while (text[n] == '\n')
+        ++n;
+    if (text[n] == '\0')
+        return 0;
+    length = n;
+    return 73;
+}
+
+// A token beginning with a quote can only be matched by rule 64 or 65 (the
+// quoted string, up to the next quote of its kind, no line feed in it), 77
+// and 78 (one character). So the token is the string when the quote is
+// closed before a line feed, else the quote alone by rule 77 (listed
+// before 78); a NUL on the way leaves it to the automaton.
+inline int Quoted(const unsigned char *text, int &length)
+{
+    const unsigned char quote = text[0];
+    int n = 1;
+    while (text[n] != quote && text[n] != '\n' && text[n] != '\0')
+        ++n;
+    if (text[n] == '\0')
+        return 0;
+    if (text[n] == '\n')
+        return 77;
+    length = n + 1;
+    return quote == '\'' ? 64 : 65;
+}
+
+// A token beginning with "(" can only be matched by rule 37 ("(", blanks,
+// ")"), 77 and 78 (one character): it is EMPTY_PARENS when blanks and ")"
+// follow, else "(" alone by rule 77; a NUL after the blanks leaves it to
+// the automaton.
+inline int Parenthesis(const unsigned char *text, int &length)
+{
+    int n = 1;
+    while (Is(text[n], BLANK))
+        ++n;
+    if (text[n] == '\0')
+        return 0;
+    if (text[n] != ')')
+        return 77;
+    length = n + 1;
+    return 37;
+}
+
 // A token beginning with a digit can only be matched by rules 4 ("0x" and
 // hexadecimal digits), 5 (digits), 6 and 7 (digits with a fraction or an
-// exponent), 77 and 78 (one character). Let D be the longest run of digits:
-// rule 5 matches it; a longer match needs "x" or "X" after a D of "0" (4),
-// or "." or an exponent letter after D (6, 7). Otherwise the token is D by
-// rule 5, listed before 77 and 78.
-inline int Integer(const unsigned char *text, int &length)
+// exponent), 77 and 78 (one character). Let D be the longest run of digits
+// and F the digits after D and a ".": rule 5 matches D and rule 6 D.F;
+// anything longer needs "x" or "X" after a D of "0" (4), or an exponent
+// letter after D, after D and the ".", or after D.F (6, 7). Without those
+// the token is D.F by rule 6 when there is an F, else D by rule 5 (listed
+// before 77 and 78).
+inline int Number(const unsigned char *text, int &length)
 {
+    auto mayGoOn = [](unsigned char c) { return c == 'e' || c == 'E' || c == '\0'; };
     int n = 1;
     while (Is(text[n], DIGIT))
         ++n;
     unsigned char c = text[n];
-    if (c == '.' || c == 'e' || c == 'E' || c == '\0' || ((c | 0x20) == 'x' && n == 1 && text[0] == '0'))
+    if (mayGoOn(c) || ((c | 0x20) == 'x' && n == 1 && text[0] == '0'))
         return 0;
+    if (c == '.' && mayGoOn(text[n + 1]))
+        return 0;
+    if (c == '.' && Is(text[n + 1], DIGIT)) {
+        int f = n + 2;
+        while (Is(text[f], DIGIT))
+            ++f;
+        if (mayGoOn(text[f]))
+            return 0;
+        length = f;
+        return 6;
+    }
     length = n;
     return 5;
 }

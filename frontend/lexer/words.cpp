@@ -31,16 +31,16 @@ int IdentifierToken(const char *text, size_t n)
 {
     if (run.shortIdentifiers && n > kShortIdentifier)
         n = kShortIdentifier;
-    yylval.value = reinterpret_cast<uintptr_t>(PoolText(text, n));
+    yylval.value = reinterpret_cast<uintptr_t>(PoolBufferText(text, n));
     return IDENTIFIER;
 }
 
 int WordToken(const char *text, size_t n)
 {
     yylval.flags = 0;
-    if (scanContext.keywordsEnabled) {
+    if (scanContext.keywordsEnabled && MayBeKeyword(text, n)) {
         const KeywordRow *row = FindKeyword(text, n);
-        if (row && KeywordContextHas(row->requiredContext))
+        if (row && ContextHas(row->requiredContext))
             return RecogniseKeyword(*row);
     }
     return IdentifierToken(text, n);

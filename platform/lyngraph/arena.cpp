@@ -13,6 +13,10 @@ namespace {
 constexpr size_t kBigRequest = Arena::kChunkSize / 4;
 constexpr size_t kHeader = (sizeof(void *) * 2 + Arena::kAlign - 1) & ~(Arena::kAlign - 1);
 
+// MPReserve (lyngraph_pool.h) rounds to 8 and takes a request that fits
+// the room as fitting once rounded.
+static_assert(Arena::kAlign == 8 && Arena::kChunkSize % Arena::kAlign == 0);
+
 size_t AlignUp(size_t n) { return (n + Arena::kAlign - 1) & ~(Arena::kAlign - 1); }
 
 }  // namespace
@@ -33,9 +37,9 @@ void *Arena::Allocate(size_t n)
     if (n > SIZE_MAX - kHeader - kAlign)
         return nullptr;
     size_t need = AlignUp(n);
-    if (cursor_ && static_cast<size_t>(limit_ - cursor_) >= need) {
-        void *p = cursor_;
-        cursor_ += need;
+    if (range_.cursor && static_cast<size_t>(range_.limit - range_.cursor) >= need) {
+        void *p = range_.cursor;
+        range_.cursor += need;
         return p;
     }
     bool big = need > kBigRequest;
@@ -55,8 +59,8 @@ void *Arena::Allocate(size_t n)
     blocks_ = block;
     if (big)
         return data;  // first block of the arena: no chunk in use yet
-    cursor_ = data + need;
-    limit_ = data + size;
+    range_.cursor = data + need;
+    range_.limit = data + size;
     return data;
 }
 
@@ -86,7 +90,13 @@ Arena &CurrentArena()
 
 }  // namespace lyngraph
 
+lyngraph::PoolWindow lyngraph::poolWindow;
+
+// Points the inline path of MPReserve at the arena it served.
 char *MPAlloc(const char *p, unsigned long n)
 {
-    return lyngraph::CurrentArena().Copy(p, n);
+    _sgraph *g = SgraphCurrent();
+    lyngraph::Arena &arena = g ? g->store->arena : lyngraph::ProcessArena();
+    lyngraph::poolWindow = g ? lyngraph::PoolWindow{g->serial, &arena.Range()} : lyngraph::PoolWindow{};
+    return arena.Copy(p, n);
 }

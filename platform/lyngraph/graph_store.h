@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lyngraph.h"
+#include "lyngraph_pool.h"
 
 namespace lyngraph {
 
@@ -33,6 +34,8 @@ public:
     void *Allocate(size_t n);
     // A copy of n bytes of p (zero bytes for a null p).
     char *Copy(const char *p, size_t n);
+    // The room left in the chunk in use, which MPReserve bumps inline.
+    PoolRange &Range() { return range_; }
 
 private:
     struct Block {
@@ -40,8 +43,7 @@ private:
         size_t size;
     };
     Block *blocks_ = nullptr;  // newest first; big blocks go behind the chunk in use
-    char *cursor_ = nullptr;
-    char *limit_ = nullptr;
+    PoolRange range_;
 };
 
 // Keys and values in insertion order; keys live in the owner's arena.
