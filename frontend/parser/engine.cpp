@@ -81,13 +81,8 @@ int Overflow()
     return 1;
 }
 
-}  // namespace
-
-
-void ParserSetDefaultActionsOnly(bool on) { defaultActionsOnly = on; }
-
 // The actions the reductions run: none with default actions only.
-static void PrepareRuleActions()
+void PrepareRuleActions()
 {
     bool wanted = !defaultActionsOnly;
     if (rulesWithActions == wanted)
@@ -97,104 +92,139 @@ static void PrepareRuleActions()
     rulesWithActions = wanted;
 }
 
+// What the main loop reads of a state, side by side: its shift base and
+// its default action.
+struct StateInfo {
+    int pact;  // yypact: the base of the state's shifts, or YYFLAG
+    int def;   // yydef: the rule reduced by default; 0 error; -2 the exception list
+};
+
+struct StateTable {
+    StateInfo state[YYNSTATES];
+    StateTable()
+    {
+        for (int s = 0; s < YYNSTATES; ++s)
+            state[s] = {yypact[s], yydef[s]};
+    }
+};
+
+const StateTable states;
+
 // The stacks run in parallel: entry k of values holds the semantic value of
 // the symbol that state k was entered by. A reduction leaves $$ in the
 // slot of $1, where the push of the goto state would put it; a rule
 // without an action therefore copies nothing. The counters live in locals
-// (registers); nothing outside the engine reads them.
-int yyparse()
+// (registers); nothing outside the engine reads them. Tracing is a template
+// argument so that the untraced loop does not test for it at every step.
+template <bool Trace>
+int Parse()
 {
-    ParseStateReset();
-    PrepareRuleActions();
-    int *const states = engine.states;
+    int *const stateStack = engine.states;
     LData *const values = engine.values;
     int yychar = -1;     // lookahead; -1 when none has been read
     int yyerrflag = 0;   // 3 right after an error, counting down per shift
     int top = 0;         // index of the top entry
     int last = 0;        // the slot of the current yyval: the value pushed last
     int state = 0;
-    states[0] = 0;
+    stateStack[0] = 0;
     values[0] = LData{};
 
     for (;;) {
+        const StateInfo info = states.state[state];
         // Shift when the state has an entry for the lookahead.
-        if (yypact[state] > YYFLAG) {
+        if (info.pact > YYFLAG) {
             if (yychar < 0)
                 yychar = ReadToken();
-            int target = ParseShiftTarget(state, yychar);
-            if (target >= 0) {
-                if (top + 1 >= kStackDepth)
-                    return Overflow();
-                ++top;
-                states[top] = target;
-                values[top] = yylval;
-                last = top;
-                yychar = -1;
-                state = target;
-                if (yyerrflag > 0)
-                    --yyerrflag;
-                continue;
+            int n = info.pact + yychar;
+            if (n >= 0 && n < YYLAST) {
+                int target = yyact[n];
+                if (yychk[target] == yychar) {
+                    if (top + 1 >= kStackDepth)
+                        return Overflow();
+                    ++top;
+                    stateStack[top] = target;
+                    values[top] = yylval;
+                    last = top;
+                    yychar = -1;
+                    state = target;
+                    if (yyerrflag > 0)
+                        --yyerrflag;
+                    continue;
+                }
             }
         }
 
         // The default action, or the exception list.
-        int rule = yydef[state];
-        if (rule == kParseExceptionList) {
-            if (yychar < 0)
-                yychar = ReadToken();
-            rule = engine_tables::ExceptionAction(state, yychar);
-            if (rule < 0)
-                return 0;  // accept
-        }
-
-        // A syntax error: recover.
-        if (rule == 0) {
-            if (yyerrflag == 3) {
-                if (yychar == 0)
+        int rule = info.def;
+        if (rule <= 0) {
+            if (rule == kParseExceptionList) {
+                if (yychar < 0)
+                    yychar = ReadToken();
+                rule = engine_tables::ExceptionAction(state, yychar);
+                if (rule < 0)
+                    return 0;  // accept
+            }
+            // A syntax error: recover.
+            if (rule == 0) {
+                if (yyerrflag == 3) {
+                    if (yychar == 0)
+                        return 1;
+                    yychar = -1;  // discard the lookahead, same state
+                    continue;
+                }
+                if (yyerrflag == 0) {
+                    TraceSyntaxError(yychar);
+                    SyntaxError("syntax error", yychar);
+                }
+                yyerrflag = 3;
+                LData value = values[last];  // pushed with the error token
+                int target = -1;
+                for (; top >= 0; --top) {
+                    target = ParseShiftTarget(stateStack[top], YYERRCODE);
+                    if (target >= 0)
+                        break;
+                }
+                if (top < 0)
                     return 1;
-                yychar = -1;  // discard the lookahead, same state
+                if (top + 1 >= kStackDepth)
+                    return Overflow();
+                ++top;
+                stateStack[top] = target;
+                values[top] = value;
+                last = top;
+                state = target;
                 continue;
             }
-            if (yyerrflag == 0) {
-                TraceSyntaxError(yychar);
-                SyntaxError("syntax error", yychar);
-            }
-            yyerrflag = 3;
-            LData value = values[last];  // pushed with the error token
-            int target = -1;
-            for (; top >= 0; --top) {
-                target = ParseShiftTarget(states[top], YYERRCODE);
-                if (target >= 0)
-                    break;
-            }
-            if (top < 0)
-                return 1;
-            if (top + 1 >= kStackDepth)
-                return Overflow();
-            ++top;
-            states[top] = target;
-            values[top] = value;
-            last = top;
-            state = target;
-            continue;
         }
 
         // Reduce: pop the right-hand side and find the goto before the
         // action runs; $$ is preset to $1.
-        const RuleInfo &info = rules.rule[rule];
-        top -= info.length;
+        const RuleInfo &r = rules.rule[rule];
+        top -= r.length;
         int slot = top + 1;
-        state = info.gotoRow[states[top]];
-        TraceReduce(rule);
-        if (info.action) {
+        state = r.gotoRow[stateStack[top]];
+        if (Trace)
+            TraceReduce(rule);
+        if (r.action) {
             LData yyval = values[slot];
-            info.action(yyval, &values[top]);  // rhs[k] is $k
+            r.action(yyval, &values[top]);  // rhs[k] is $k
             values[slot] = yyval;
         }
         if (slot >= kStackDepth)
             return Overflow();
         top = slot;
-        states[slot] = state;
+        stateStack[slot] = state;
         last = slot;
     }
+}
+
+}  // namespace
+
+void ParserSetDefaultActionsOnly(bool on) { defaultActionsOnly = on; }
+
+int yyparse()
+{
+    ParseStateReset();
+    PrepareRuleActions();
+    return ParseTraceOutput() ? Parse<true>() : Parse<false>();
 }
