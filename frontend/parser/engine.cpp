@@ -124,7 +124,6 @@ int Parse()
     int yychar = -1;     // lookahead; -1 when none has been read
     int yyerrflag = 0;   // 3 right after an error, counting down per shift
     int top = 0;         // index of the top entry
-    int last = 0;        // the slot of the current yyval: the value pushed last
     int state = 0;
     stateStack[0] = 0;
     values[0] = LData{};
@@ -144,7 +143,6 @@ int Parse()
                     ++top;
                     stateStack[top] = target;
                     values[top] = yylval;
-                    last = top;
                     yychar = -1;
                     state = target;
                     if (yyerrflag > 0)
@@ -177,7 +175,9 @@ int Parse()
                     SyntaxError("syntax error", yychar);
                 }
                 yyerrflag = 3;
-                LData value = values[last];  // pushed with the error token
+                // The value pushed with the error token is the current
+                // yyval: the one pushed last, still on top.
+                LData value = values[top];
                 int target = -1;
                 for (; top >= 0; --top) {
                     target = ParseShiftTarget(stateStack[top], YYERRCODE);
@@ -191,7 +191,6 @@ int Parse()
                 ++top;
                 stateStack[top] = target;
                 values[top] = value;
-                last = top;
                 state = target;
                 continue;
             }
@@ -214,7 +213,6 @@ int Parse()
             return Overflow();
         top = slot;
         stateStack[slot] = state;
-        last = slot;
     }
 }
 
