@@ -202,24 +202,11 @@ std::string RenderTree(_sgraph *g, uintptr_t start)
         }
         printed[v.node] = 1;
         out += NodeLine(g, v.node) + "\n";
-        int child = v.depth + 1;
         if (n.next)
             stack.push_back({n.next, v.depth, nullptr});
-        if (n.right)
-            stack.push_back({n.right, child, "right"});
-        if (n.left)
-            stack.push_back({n.left, child, "left"});
-        if (n.dataClass == SDATA_LOOP && n.data) {
-            const auto *loop = reinterpret_cast<const SLOOP *>(n.data);
-            const Visit fields[] = {{loop->var, child, "var"},   {loop->init, child, "init"},
-                                    {loop->cond, child, "cond"}, {loop->incr, child, "incr"},
-                                    {loop->body, child, "body"}};
-            for (int i = 4; i >= 0; --i)
-                if (fields[i].node)
-                    stack.push_back(fields[i]);
-        }
-        if (n.dataClass == SDATA_NODE && n.data)
-            stack.push_back({n.data, child, "data"});
+        SgraphChild children[kMaxSgraphChildren];
+        for (int i = SgraphChildren(n, children) - 1; i >= 0; --i)
+            stack.push_back({children[i].node, v.depth + 1, children[i].role});
     }
     return out;
 }

@@ -199,6 +199,16 @@ inline bool SgraphValid(const _sgraph *g, uintptr_t n) { return n != 0 && n < g-
 // finite; texts keep valid UTF-8 and write other bytes >= 0x80 as \u00XX;
 // a text memberInfo (method declarations) is a string. The JSON text ends
 // with a newline.
+// The children of a node in the order the printers show them: its data
+// node, its loop record's nodes, left, right (the next sibling is not a
+// child). Fills out and returns how many there are.
+struct SgraphChild {
+    uintptr_t node;
+    const char *role;  // "data", "var", "init", "cond", "incr", "body", "left", "right"
+};
+constexpr int kMaxSgraphChildren = 8;
+int SgraphChildren(const SNODE &n, SgraphChild (&out)[kMaxSgraphChildren]);
+
 void SgraphPrint(_sgraph *g);
 void SgraphWriteText(_sgraph *g, FILE *out);
 void SgraphWriteJson(_sgraph *g, FILE *out);

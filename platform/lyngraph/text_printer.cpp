@@ -154,29 +154,15 @@ void AppendPrefix(std::string &out, const Visit &v)
     }
 }
 
-// Children in reverse print order, so that they pop as: data node, loop
-// record, left, right; the next sibling goes below them all.
+// Children in reverse print order, so that they pop in print order; the
+// next sibling goes below them all.
 void PushFollowers(std::vector<Visit> &stack, const SNODE &n, const Visit &v)
 {
-    uint32_t child = v.depth + 1;
     if (n.next)
         stack.push_back({n.next, v.depth, nullptr});
-    if (n.right)
-        stack.push_back({n.right, child, "right"});
-    if (n.left)
-        stack.push_back({n.left, child, "left"});
-    if (n.dataClass == SDATA_LOOP) {
-        if (const SLOOP *loop = LoopOf(n.data)) {
-            const Visit fields[] = {{loop->var, child, "var"},   {loop->init, child, "init"},
-                                    {loop->cond, child, "cond"}, {loop->incr, child, "incr"},
-                                    {loop->body, child, "body"}};
-            for (int i = 4; i >= 0; --i)
-                if (fields[i].node)
-                    stack.push_back(fields[i]);
-        }
-    }
-    if (n.dataClass == SDATA_NODE && n.data)
-        stack.push_back({n.data, child, "data"});
+    SgraphChild children[kMaxSgraphChildren];
+    for (int i = SgraphChildren(n, children) - 1; i >= 0; --i)
+        stack.push_back({children[i].node, v.depth + 1, children[i].role});
 }
 
 }  // namespace
@@ -235,6 +221,29 @@ void SgraphWriteText(_sgraph *g, FILE *out)
         line += ")\n";
         Write(out, line);
     }
+}
+
+int SgraphChildren(const SNODE &n, SgraphChild (&out)[kMaxSgraphChildren])
+{
+    int count = 0;
+    auto add = [&](uintptr_t node, const char *role) {
+        if (node)
+            out[count++] = {node, role};
+    };
+    if (n.dataClass == SDATA_NODE)
+        add(n.data, "data");
+    if (n.dataClass == SDATA_LOOP) {
+        if (const SLOOP *loop = lyngraph::LoopOf(n.data)) {
+            add(loop->var, "var");
+            add(loop->init, "init");
+            add(loop->cond, "cond");
+            add(loop->incr, "incr");
+            add(loop->body, "body");
+        }
+    }
+    add(n.left, "left");
+    add(n.right, "right");
+    return count;
 }
 
 void SgraphPrint(_sgraph *g)
