@@ -150,6 +150,25 @@ std::string Compiled::Newest(unsigned kind) const
     return end == std::string::npos ? tree : tree.substr(0, end + 1);
 }
 
+std::string WholeTree(const Compiled &c) { return c.Tree(); }
+
+std::string MainBody(const Compiled &c)
+{
+    if (!c.graph || !c.graph->root)
+        return "";
+    return RenderTree(c.graph, c.graph->nodes[c.graph->root].left);
+}
+
+void ExpectFixtures(std::span<const Fixture> fixtures, std::string (*render)(const Compiled &),
+                    const CompileOptions &options)
+{
+    for (const Fixture &f : fixtures) {
+        Compiled compiled = Compile(f.source, options);
+        EXPECT_EQ(render(compiled), f.tree) << f.name;
+        EXPECT_EQ(compiled.Codes(), f.codes) << f.name;
+    }
+}
+
 std::string WithLineEnd(const std::string &source)
 {
     return !source.empty() && source.back() == '\n' ? source : source + "\n";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,23 @@ struct Compiled {
     // after it.
     std::string Newest(unsigned kind) const;
 };
+
+// A fixture: a source text, the rendering of what it builds and its
+// message codes (Codes()).
+struct Fixture {
+    const char *name;
+    const char *source;
+    const char *tree;
+    const char *codes;
+};
+
+// The whole top-level chain; the body of the implicit MAIN only.
+std::string WholeTree(const Compiled &c);
+std::string MainBody(const Compiled &c);
+
+// Compile each fixture and compare its rendering and messages.
+void ExpectFixtures(std::span<const Fixture> fixtures, std::string (*render)(const Compiled &),
+                    const CompileOptions &options = {});
 
 // A source text as a file holds it: every statement ends with a line end.
 std::string WithLineEnd(const std::string &source);

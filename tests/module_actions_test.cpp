@@ -8,26 +8,11 @@ namespace {
 
 using testing_support::Compile;
 using testing_support::CompileOptions;
-
-struct TreeCase {
-    const char *name;
-    const char *source;
-    const char *tree;
-    const char *codes;
-};
-
-void ExpectTrees(const TreeCase *begin, const TreeCase *end, const CompileOptions &options = {})
-{
-    for (const TreeCase *c = begin; c != end; ++c) {
-        auto compiled = Compile(c->source, options);
-        EXPECT_EQ(compiled.Tree(), c->tree) << c->name;
-        EXPECT_EQ(compiled.Codes(), c->codes) << c->name;
-    }
-}
+using testing_support::Fixture;
 
 TEST(ModuleActions, StatementsBeforeTheFirstRoutineFormMain)
 {
-    const TreeCase cases[] = {
+    const Fixture cases[] = {
         {"statements only", "x := 1\n",
          R"(function "MAIN" @1
   left: expression @1
@@ -69,14 +54,14 @@ function "g" @6
 )",
          "W0106 3\nW0105 6\n"},
     };
-    ExpectTrees(std::begin(cases), std::end(cases));
+    testing_support::ExpectFixtures(cases, testing_support::WholeTree);
 }
 
 TEST(ModuleActions, WithoutImplicitMainTheStatementsAreDroppedOnce)
 {
     CompileOptions noMain;
     noMain.implicitMain = false;
-    const TreeCase cases[] = {
+    const Fixture cases[] = {
         {"statements", "x := 1\ny := 2\nFUNCTION f\nRETURN 1\n",
          R"(function "f" @3
   left: return @4
@@ -93,12 +78,12 @@ TEST(ModuleActions, WithoutImplicitMainTheStatementsAreDroppedOnce)
          "E0204 2\n"},
         {"statements only", "x := 1\n", "", "E0204 1\n"},
     };
-    ExpectTrees(std::begin(cases), std::end(cases), noMain);
+    testing_support::ExpectFixtures(cases, testing_support::WholeTree, noMain);
 }
 
 TEST(ModuleActions, LocalInitializersBecomeStatementsAfterTheDeclarations)
 {
-    const TreeCase cases[] = {
+    const Fixture cases[] = {
         {"LOCAL constant, call and array; STATIC call; PRIVATE constant",
          "FUNCTION f(a)\nLOCAL x := 1, y := g(), z[2, 3]\nSTATIC s := h()\nPRIVATE p := 1\nRETURN x\n",
          R"(function "f" @1
@@ -152,12 +137,12 @@ TEST(ModuleActions, LocalInitializersBecomeStatementsAfterTheDeclarations)
 )",
          ""},
     };
-    ExpectTrees(std::begin(cases), std::end(cases));
+    testing_support::ExpectFixtures(cases, testing_support::WholeTree);
 }
 
 TEST(ModuleActions, DeclarationsCarryTheirStorageClass)
 {
-    const TreeCase cases[] = {
+    const Fixture cases[] = {
         {"file-wide and statement declarations",
          "ANNOUNCE base.part\nFIELD a, b IN c\nMEMVAR m\nREQUEST r\nPROCEDURE p\nDECLARE d\nPUBLIC q\n"
          "PARAMETERS x, y\nPARAMETERS z\n",
@@ -185,12 +170,12 @@ function "p" params=2 @5
 )",
          "W0106 9\n"},
     };
-    ExpectTrees(std::begin(cases), std::end(cases));
+    testing_support::ExpectFixtures(cases, testing_support::WholeTree);
 }
 
 TEST(ModuleActions, InitAndExitProceduresCheckTheirPriority)
 {
-    const TreeCase cases[] = {
+    const Fixture cases[] = {
         {"priorities",
          "INIT PROCEDURE a\nRETURN\nINIT2 PROCEDURE b\nRETURN\nSTATIC INIT2 PROC c\nRETURN\n"
          "INIT4 PROCEDURE d\nRETURN\nEXIT PROCEDURE e\nRETURN\nEXIT2 PROCEDURE f\nRETURN\n",
@@ -215,7 +200,7 @@ function "$EXIT2$f" flags=0x200000 priority=2 @11
 )",
          "E0210 5\nE0210 7\n"},
     };
-    ExpectTrees(std::begin(cases), std::end(cases));
+    testing_support::ExpectFixtures(cases, testing_support::WholeTree);
 }
 
 struct CodeCase {

@@ -10,34 +10,12 @@ namespace {
 
 using testing_support::Compile;
 using testing_support::CompileOptions;
-
-// The body of MAIN (the statements of the source), rendered.
-std::string MainBody(const testing_support::Compiled &c)
-{
-    if (!c.graph || !c.graph->root)
-        return "";
-    return testing_support::RenderTree(c.graph, c.graph->nodes[c.graph->root].left);
-}
-
-struct BodyCase {
-    const char *name;
-    const char *source;
-    const char *body;
-    const char *codes;
-};
-
-void ExpectBodies(const BodyCase *begin, const BodyCase *end, const CompileOptions &options = {})
-{
-    for (const BodyCase *c = begin; c != end; ++c) {
-        auto compiled = Compile(c->source, options);
-        EXPECT_EQ(MainBody(compiled), c->body) << c->name;
-        EXPECT_EQ(compiled.Codes(), c->codes) << c->name;
-    }
-}
+using testing_support::Fixture;
+using testing_support::MainBody;
 
 TEST(StatementActions, IfChainsLinkClausesThroughLeft)
 {
-    const BodyCase cases[] = {
+    const Fixture cases[] = {
         {"IF ELSEIF ELSE", "IF a\n x := 1\nELSEIF b\n x := 2\nELSE\n x := 3\nENDIF\nRETURN\n",
          R"(if @1
   data: expression @1
@@ -93,7 +71,7 @@ return @6
 )",
          "E0227 1\n"},
     };
-    ExpectBodies(std::begin(cases), std::end(cases));
+    testing_support::ExpectFixtures(cases, testing_support::MainBody);
 }
 
 TEST(StatementActions, StrayCaseStatementsKeepTheClauses)
@@ -123,7 +101,7 @@ TEST(StatementActions, Option15PutsAMarkerAtTheHeadOfElseAndOtherwise)
 {
     CompileOptions markers;
     markers.option15 = 0x100;
-    const BodyCase cases[] = {
+    const Fixture cases[] = {
         {"IF ELSE", "IF a\n x := 1\nELSE\n x := 3\nENDIF\nRETURN\n",
          R"(if @1
   data: expression @1
@@ -171,7 +149,7 @@ return @6
 )",
          ""},
     };
-    ExpectBodies(std::begin(cases), std::end(cases), markers);
+    testing_support::ExpectFixtures(cases, testing_support::MainBody, markers);
     // Without bit 0x100 the ELSE statements hang on left directly.
     CompileOptions otherBits;
     otherBits.option15 = 0xFF;
