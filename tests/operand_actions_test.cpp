@@ -9,6 +9,7 @@
 
 #include "compile_support.h"
 #include "component/component_model.h"
+#include "component/component_stubs.h"
 
 namespace {
 

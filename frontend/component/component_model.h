@@ -1,25 +1,49 @@
 // The component model: classes with published members, and what is
-// generated from them. Until the component classes are built these are
-// stand-ins with the interface the scanner and the parser call.
+// generated from them (declaration lines and initComponent source fed back
+// into the scanner, accessor methods added to the graph, the documentation
+// file). The scanner and the parser's actions call these operations; every
+// LData* points to a parser value whose value word holds a pool text, a node
+// index or a number, as said per operation. A null argument makes an
+// operation do nothing, unless said otherwise.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "lyngraph.h"
 
+// FrontEnd, at the start of a run: forgets the classes finished in the
+// previous run (a class left unfinished stays current).
 int ResetComponentModel();
+// The scanner, at every PUBLISHED keyword.
 int BeginPublished();
-int ExpandClassEnd();
-int NoteMethodImplementation(LData *name);
+// The parameter rules, for a parameter written with AS (prefix and type may
+// be null; a prefix other than REF is reported and dropped).
 int AddTypedParameter(LData *prefix, LData *name, LData *type);
-int CompleteComponents(_sgraph *g);
 
-// A typed parameter as AddTypedParameter registered it: the prefix as
-// written (empty when there was none or it was not REF), name and type.
-struct TypedParameterRecord {
-    std::string prefix, name, type;
-};
-// The typed parameters registered since the last ResetComponentModel, in
-// order.
-const std::vector<TypedParameterRecord> &PendingTypedParameters();
+// The member actions. Type, category, description and options wait in the
+// pending member until a property, an event or a typed method takes them.
+int SetMemberType(LData *type);              // text
+int SetMemberCategory(LData *text);          // text of a STRING
+int SetMemberDescription(LData *expr);       // node index of a string constant
+int SetPropertyOptions(LData *attributes);   // member attribute word
+int AddProperty(LData *name);                // text
+int AddEvent(LData *name, LData *handler);   // texts
+int SetClassDescription(LData *expr);        // node index; 1 when not a string constant
+int SetClassCategory(LData *text);           // text of a STRING
+int AddMethods(LData *list);                 // node index of the first method name; 2 when nothing registered
+int SetMessageNumber(LData *expr);           // node index; -1 when not an integer constant
+
+// The class actions.
+void SetBaseClasses(LData *list);            // node index of the first FROM name
+// Null name (a class without FROM): 4 when the class has a PUBLISHED
+// section, else 0, and the class stays current. With a name the class is
+// finished: its initComponent source is added to the scanner's text, its
+// documentation written, and it joins the finished classes.
+int EndClass(LData *name);
+
+// A METHOD routine was defined (name: the mangled method name); it may
+// replace a generated accessor.
+int NoteMethodImplementation(LData *name);
+// The scanner, at ENDCLASS: nonzero when generated declaration lines were
+// inserted after the keyword (the scanner then returns EXPORTED).
+int ExpandClassEnd();
+// FrontEnd, after the parse: adds the accessor methods still missing.
+int CompleteComponents(_sgraph *g);
