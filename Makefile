@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE      ?= cmake
 
-.PHONY: all build run test test-asan bench clean
+.PHONY: all build run test test-asan build-release bench clean
 
 all: build
 
@@ -20,18 +20,26 @@ run: build
 
 test:
 	rm -rf $(BUILD)
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYNRIR_WERROR=ON
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
 	rm -rf $(ASAN_BUILD)
-	$(CMAKE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLYNRIR_SANITIZE=ON
+	$(CMAKE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLYNRIR_SANITIZE=ON -DLYNRIR_WERROR=ON
 	$(CMAKE) --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# A packager's build: Release, here with warnings as errors so that none
+# slips in; the tests are not run again.
+RELEASE_BUILD ?= build-release
+build-release:
+	rm -rf $(RELEASE_BUILD)
+	$(CMAKE) -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DLYNRIR_WERROR=ON
+	$(CMAKE) --build $(RELEASE_BUILD) -j $(JOBS)
 
 bench: build
 	$(BUILD)/bench/lynrir-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

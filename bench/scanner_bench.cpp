@@ -42,7 +42,7 @@ private:
         switch (rng_() % 6) {
         case 0: return std::to_string(rng_() % 10000);
         case 1: return std::to_string(rng_() % 100) + "." + std::to_string(rng_() % 100);
-        case 2: return "\"" + std::string(Name()) + " of " + std::to_string(rng_() % 50) + "\"";
+        case 2: return std::string("\"") + Name() + " of " + std::to_string(rng_() % 50) + "\"";
         case 3: return std::string(Call()) + "( " + Name() + " )";
         case 4: return std::string(Name()) + "[" + std::to_string(1 + rng_() % 9) + "]";
         default: return Name();

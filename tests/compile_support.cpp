@@ -51,7 +51,7 @@ std::string DataText(const SNODE &n)
     char buffer[64];
     switch (n.dataClass) {
     case SDATA_TEXT:
-        return " " + Quoted(reinterpret_cast<const char *>(n.data));
+        return std::string(" ") + Quoted(reinterpret_cast<const char *>(n.data));
     case SDATA_NUMBER:
     case SDATA_OPERATOR:
         std::snprintf(buffer, sizeof buffer, " %" PRIdPTR, static_cast<intptr_t>(n.data));
@@ -210,7 +210,7 @@ std::string RenderTree(_sgraph *g, uintptr_t start)
         if (v.role)
             out += std::string(v.role) + ": ";
         if (!SgraphValid(g, v.node)) {
-            out += "?" + std::to_string(v.node) + "\n";
+            out += std::string("?") + std::to_string(v.node) + "\n";
             continue;
         }
         const SNODE &n = g->nodes[v.node];

@@ -24,15 +24,17 @@ std::string Reductions(const std::string &text)
     ParseTraceEnable(nullptr);
     std::fclose(trace);
     std::string rules;
-    for (const char *p = buffer; (p = std::strstr(p, "reduce ")) != nullptr; p += 7)
-        rules += " " + std::to_string(std::atoi(p + 7));
+    for (const char *p = buffer; (p = std::strstr(p, "reduce ")) != nullptr; p += 7) {
+        rules += ' ';
+        rules += std::to_string(std::atoi(p + 7));
+    }
     std::free(buffer);
     return rules + " ";
 }
 
 int Times(const std::string &reductions, int rule)
 {
-    std::string needle = " " + std::to_string(rule) + " ";
+    std::string needle = std::string(" ") + std::to_string(rule) + " ";
     int n = 0;
     for (size_t at = reductions.find(needle); at != std::string::npos; at = reductions.find(needle, at + 1))
         ++n;

@@ -40,7 +40,7 @@ Parsed Parse(const std::string &text)
     int result = yyparse();
     Parsed p{result, "", ::testing::internal::GetCapturedStdout()};
     for (const lynerr::Message &m : lynerr::RunMessages())
-        p.codes += "E" + std::to_string(m.code & 0xFFFF) + " " + std::to_string(m.line) + "\n";
+        p.codes += std::string("E") + std::to_string(m.code & 0xFFFF) + " " + std::to_string(m.line) + "\n";
     FinfoRelease();
     SgraphDelete(g);
     run.currentGraph = nullptr;

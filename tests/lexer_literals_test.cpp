@@ -90,8 +90,10 @@ TEST(Literals, RealConversionRoundsAsStrtodDoes)
     };
     while (texts.size() < 20000) {
         std::string text = digits(rng() % 19);
-        if (rng() % 3)
-            text += "." + digits(rng() % 19);
+        if (rng() % 3) {
+            text += '.';
+            text += digits(rng() % 19);
+        }
         if (text.empty() || text == ".")
             text += "5";
         if (rng() % 3 == 0)

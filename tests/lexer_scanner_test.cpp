@@ -376,7 +376,7 @@ std::string Filler(size_t size)
 {
     std::string s;
     for (int i = 0; s.size() + 8 < size; ++i)
-        s += "w" + std::to_string(i % 100000) + " ";
+        s += std::string("w") + std::to_string(i % 100000) + " ";
     s.append(size - s.size() - 1, 'z');
     return s + " ";
 }

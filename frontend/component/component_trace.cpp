@@ -40,7 +40,11 @@ std::string TraceText(const LData *d)
 
 std::string TraceNode(const LData *d)
 {
-    return d ? "#" + std::to_string(d->value) : "-";
+    if (!d)
+        return "-";
+    std::string text = "#";
+    text += std::to_string(d->value);
+    return text;
 }
 
 std::string TraceNumber(const LData *d)

@@ -27,12 +27,12 @@ unsigned long CopyOut(const char *from, size_t n, char *out, unsigned long size)
 
 char *mangleMethod(char *className, char *methodName)
 {
-    return PoolCopy("@" + Text(className) + "@" + Text(methodName));
+    return PoolCopy(std::string("@") + Text(className) + "@" + Text(methodName));
 }
 
 char *mangleClassMethod(char *className, char *methodName)
 {
-    return PoolCopy("@" + Text(className) + "@C@" + Text(methodName));
+    return PoolCopy(std::string("@") + Text(className) + "@C@" + Text(methodName));
 }
 
 char *mangleInitExitProc(unsigned long priority, char *name, unsigned long isInit)

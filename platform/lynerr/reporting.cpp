@@ -72,9 +72,12 @@ std::string Format(const Message &m)
                   static_cast<unsigned>(m.code & 0xFFFFu));
     std::string where = m.file.empty() ? std::string("lynrir") : m.file;
     if (m.line > 0) {
-        where += ":" + std::to_string(m.line);
-        if (m.column > 0)
-            where += ":" + std::to_string(m.column);
+        where += ':';
+        where += std::to_string(m.line);
+        if (m.column > 0) {
+            where += ':';
+            where += std::to_string(m.column);
+        }
     }
     return where + ": " + (m.severity == Severity::Error ? "error" : "warning") + ": " + m.text +
            " [" + number + "]";
