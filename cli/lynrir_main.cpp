@@ -2,15 +2,14 @@
 // FrontEnd and shows what it found.
 #include <csignal>
 #include <cstdio>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
+#include <new>
 #include <map>
 #include <string>
 
 #include "command_options.h"
+#include "source_file.h"
 #include "lexer/scanner.h"
 #include "lexer/token_listing.h"
 #include "lyngen.h"
@@ -30,27 +29,6 @@ void InstallSignalHandlers()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-}
-
-// The file's bytes with CRLF line ends turned into LF and a line feed after
-// the last line; false when unreadable.
-bool ReadSource(const std::string &path, std::string &text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return false;
-    text.clear();
-    text.reserve(raw.size() + 1);
-    for (size_t i = 0; i < raw.size(); ++i)
-        if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n'))
-            text += raw[i];
-    // Every statement ends with a line end: a last line without one gets it.
-    if (!text.empty() && text.back() != '\n')
-        text += '\n';
-    return true;
 }
 
 void PrintToken(int token, const LData &value, void *)
@@ -101,9 +79,7 @@ void DumpGraph(_sgraph *g, cli::GraphFormat format)
     }
 }
 
-}  // namespace
-
-int main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
     cli::DefineOptions();
     cli::Command cmd;
@@ -135,23 +111,49 @@ int main(int argc, char **argv)
 
     int status = 0;
     for (const std::string &file : cmd.files) {
-        std::string text;
-        if (!ReadSource(file, text) || text.size() > UINT32_MAX) {
-            std::fprintf(stderr, "lynrir: cannot read '%s': %s\n", file.c_str(), std::strerror(errno));
+        std::string text, reason;
+        if (!cli::ReadSourceFile(file, text, reason)) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "lynrir: cannot read '%s': %s\n", file.c_str(), reason.c_str());
             status = 2;
             continue;
         }
+        std::string name = file == "-" ? cli::kStandardInputName : file;
         _codebuf buf{text.data(), static_cast<uint32_t>(text.size())};
         lyngen::Reset();
-        _sgraph *g = FrontEnd(const_cast<char *>(file.c_str()), &buf);
+        _sgraph *g = FrontEnd(name.data(), &buf);
         if (lynerr::ErrorCount() > 0 && status == 0)
             status = 1;
         if (cmd.dumpGraph != cli::GraphFormat::None)
             DumpGraph(g, cmd.dumpGraph);
         if (cmd.summary)
-            PrintSummary(file, g);
+            PrintSummary(name, g);
         SgraphDelete(g);
     }
     std::fflush(stdout);
     return status;
+}
+
+// Whatever goes wrong unexpectedly ends the command with one line and
+// status 2, after the output of the files compiled so far.
+int Fail(const char *what)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "lynrir: %s\n", what);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        return Fail("out of memory");
+    } catch (const std::exception &e) {
+        return Fail((std::string("internal error: ") + e.what()).c_str());
+    } catch (...) {
+        return Fail("internal error");
+    }
 }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -50,6 +51,33 @@ TEST(Command, ExitStatusSaysWhatHappened)
     EXPECT_EQ(Lynrir("--no-such-switch x.src").status, 2);
     EXPECT_EQ(Lynrir("--option 99 x.src").status, 2);
     EXPECT_EQ(Lynrir("--dump-graph=xml x.src").status, 2);
+}
+
+// A FILE that cannot be read is one line and status 2; the other files are
+// compiled and their output kept.
+TEST(Command, UnreadableFileDoesNotStopTheOthers)
+{
+    std::string good = Source("good.src", "x := 1\nRETURN\n");
+    std::string dir = ::testing::TempDir() + "somedir";
+    std::string make = "mkdir -p " + dir;
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    CommandRun r = Lynrir("--summary " + good + " " + dir + " " + good);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("lynrir: cannot read '" + dir + "': Is a directory\n"), std::string::npos) << r.out;
+    size_t first = r.out.find("good.src: 1 top-level items");
+    ASSERT_NE(first, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("good.src: 1 top-level items", first + 1), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("terminate"), std::string::npos) << r.out;
+}
+
+TEST(Command, DashReadsTheStandardInput)
+{
+    CommandRun r = Lynrir("- < " + Source("in.src", "FUNCTION F(x)\nx := )\n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("<stdin>:2: error: syntax error [E0200]"), std::string::npos) << r.out;
+    CommandRun summary = Lynrir("--summary - < " + Source("in2.src", "x := 1\r\nRETURN"));
+    EXPECT_EQ(summary.status, 0);
+    EXPECT_NE(summary.out.find("<stdin>: 1 top-level items"), std::string::npos) << summary.out;
 }
 
 TEST(Command, HelpAndVersion)
