@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "driver/run_state.h"
 #include "lyngraph.h"
@@ -97,6 +98,18 @@ TEST_F(CompileRun, FileRecordIsReleasedAndNamesAreCut)
     EXPECT_EQ(f->line, 1);
     EXPECT_EQ(f->streamLine, 1);
     FinfoRelease();
+}
+
+// A message reported without a file names the file its line counts in,
+// the same name a syntax error at that place shows.
+TEST_F(CompileRun, MessagesWithoutAFileNameTheFileOfTheirLine)
+{
+    _sgraph *g = Compile("ln2.src", "#line 100 \"orders.prg\"\nFUNCTION F(x)\nx := 1\nx := )\n");
+    std::vector<std::string> where;
+    for (const lynerr::Message &m : lynerr::RunMessages())
+        where.push_back(m.file + ":" + std::to_string(m.line) + " " + std::to_string(m.code & 0xFFFF));
+    EXPECT_EQ(where, (std::vector<std::string>{"orders.prg:103 200", "orders.prg:103 105"}));
+    SgraphDelete(g);
 }
 
 TEST_F(CompileRun, ShortIdentifiersFollowOption23)

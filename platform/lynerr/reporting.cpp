@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lynerr.h"
+#include "lynrir/lynrir.h"
 
 namespace lynerr {
 namespace {
@@ -45,10 +46,22 @@ std::string TextOf(uint32_t code, const char *insert)
     return text;
 }
 
+// A message without a file names the file its line counts in: the front
+// end's current file record (a #line directive replaces it), else the
+// file of ErrInstall.
+std::string FileOf(const char *file)
+{
+    if (file)
+        return file;
+    if (const Finfo *f = GetFinfo())
+        return f->name;
+    return reporter().runFile;
+}
+
 void Report(uint32_t code, const char *file, int line, int column, const char *insert)
 {
     Reporter &r = reporter();
-    Message m{code, SeverityOf(code), file ? file : r.runFile, line, column, TextOf(code, insert)};
+    Message m{code, SeverityOf(code), FileOf(file), line, column, TextOf(code, insert)};
     if (m.severity == Severity::Error) {
         ++r.errors;
         ++r.totalErrors;
