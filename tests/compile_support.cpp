@@ -178,9 +178,6 @@ Compiled Compile(const std::string &text, const CompileOptions &options, const c
 {
     DefineOptions(options);
     lynerr::SetOutput(nullptr);
-    // The scanner keeps its keyword switch and context from one run to the
-    // next; an earlier test's text may have left them anywhere.
-    ScannerResetContext();
     std::string source = text;
     _codebuf buf{source.data(), static_cast<uint32_t>(source.size())};
     Compiled c;

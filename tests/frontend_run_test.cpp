@@ -37,6 +37,7 @@ protected:
     char longNames[11] = "long-names";
     char dumpBuffer[13] = "dump-scanner";
     char printGraph[12] = "print-graph";
+    char implicitMain[14] = "implicit-main";
 };
 
 TEST_F(CompileRun, NullNameReportsOnceAndTouchesNothing)
@@ -110,6 +111,28 @@ TEST_F(CompileRun, MessagesWithoutAFileNameTheFileOfTheirLine)
         where.push_back(m.file + ":" + std::to_string(m.line) + " " + std::to_string(m.code & 0xFFFF));
     EXPECT_EQ(where, (std::vector<std::string>{"orders.prg:103 200", "orders.prg:103 105"}));
     SgraphDelete(g);
+}
+
+// Line counters wrap as 32-bit values; so does "the line before" (no
+// overflow for the sanitizer build to report).
+TEST_F(CompileRun, LinesWrapAtTheLimit)
+{
+    struct Case {
+        const char *source;
+        std::vector<std::string> where;
+    } cases[] = {
+        {"x := 1\n#line 2147483647 \"a\"\n", {"a:2147483647 106"}},
+        {"x := (#line 2147483647 \"a\"\n", {"a:2147483647 236"}},
+    };
+    OptionNew(8, implicitMain, 1, 0);
+    for (const Case &c : cases) {
+        _sgraph *g = Compile("wrap.src", c.source);
+        std::vector<std::string> where;
+        for (const lynerr::Message &m : lynerr::RunMessages())
+            where.push_back(m.file + ":" + std::to_string(m.line) + " " + std::to_string(m.code & 0xFFFF));
+        EXPECT_EQ(where, c.where) << c.source;
+        SgraphDelete(g);
+    }
 }
 
 TEST_F(CompileRun, ShortIdentifiersFollowOption23)

@@ -190,45 +190,74 @@ TEST(KeywordContext, ValuesAfterEachStep)
     EXPECT_EQ(KeywordContextHas(0x10000), 0);
 }
 
-TEST(KeywordContext, FlagsKeptAcrossRuns)
+TEST(KeywordContext, FlagsStartAfreshEachRun)
 {
-    ScannerRun first("CLASS Foo a->");
-    EXPECT_EQ(first.Tokens().size(), 4u);
+    ScannerRun first("CLASS Foo x := a->");
+    for (int i = 0; i < 6; ++i)
+        yylex();
     EXPECT_EQ(ScannerKeywordContext(), 0x3u);
     EXPECT_EQ(ScannerKeywordsEnabled(), 0);
     EXPECT_EQ(ScannerExpectOperand(), 1);
-    // A new input does not reset them; only the library's start does.
-    static char text[] = "if from";
+    // A new input starts from the values the library starts with.
+    static char text[] = "from if";
     _codebuf buf{text, static_cast<uint32_t>(std::strlen(text))};
     ScannerSetInput(&buf);
-    EXPECT_EQ(yylex(), IDENTIFIER);  // keywords still off
-    ScannerSetKeywordsEnabled(1);
-    EXPECT_EQ(yylex(), FROM);        // still on the class line
-    ScannerResetContext();
     EXPECT_EQ(ScannerKeywordContext(), 0x1u);
     EXPECT_EQ(ScannerKeywordsEnabled(), 1);
+    EXPECT_EQ(yylex(), IDENTIFIER);  // not on a class line
+    EXPECT_EQ(yylex(), IF);          // not after an arrow
+
+    // A text ending in an operand leaves expectOperand at 0; the next run's
+    // leading "[" still opens a string.
+    ScannerRun operand("x := a");
+    operand.Tokens();
+    EXPECT_EQ(ScannerExpectOperand(), 0);
+    static char bracket[] = "[abc]";
+    _codebuf next{bracket, static_cast<uint32_t>(std::strlen(bracket))};
+    ScannerSetInput(&next);
+    EXPECT_EQ(yylex(), STRING);
 }
 
-TEST(KeywordContext, KeywordsOffAfterAnArrowUntilTheParserSaysSo)
+// The one word right after an alias arrow is a name; the token after it is
+// scanned with keywords on, whatever the parser did meanwhile.
+TEST(KeywordContext, OnlyTheWordAfterAnArrowIsAName)
 {
-    ScannerRun scan("a->if if FIELD->Next next x:=y->while");
-    EXPECT_EQ(yylex(), IDENTIFIER);
-    EXPECT_EQ(yylex(), ARROW);
-    EXPECT_EQ(ScannerKeywordsEnabled(), 0);
-    EXPECT_EQ(yylex(), IDENTIFIER);
-    EXPECT_EQ(yylex(), IDENTIFIER);  // still off
-    ScannerSetKeywordsEnabled(1);
-    EXPECT_EQ(yylex(), FIELD_ALIAS);
-    EXPECT_EQ(yylex(), IDENTIFIER);
-    ScannerSetKeywordsEnabled(1);
-    EXPECT_EQ(yylex(), NEXT);
-    EXPECT_EQ(yylex(), IDENTIFIER);
-    EXPECT_EQ(yylex(), COLON_ASSIGN);
-    EXPECT_EQ(yylex(), IDENTIFIER);  // y, a name before "->"
-    EXPECT_EQ(ScannerKeywordsEnabled(), 0);
-    EXPECT_EQ(yylex(), ARROW);
-    EXPECT_EQ(yylex(), IDENTIFIER);
-    EXPECT_STREQ(reinterpret_cast<const char *>(yylval.value), "while");
+    ScannerRun scan("a->if if FIELD->Next next M->to to x:=y->while while a->(if) (a)->step step");
+    const std::vector<std::pair<int, const char *>> expected = {
+        {IDENTIFIER, "a"}, {ARROW, nullptr}, {IDENTIFIER, "if"}, {IF, nullptr},
+        {FIELD_ALIAS, nullptr}, {IDENTIFIER, "Next"}, {NEXT, nullptr},
+        {IDENTIFIER, "M"}, {ARROW, nullptr}, {IDENTIFIER, "to"}, {TO, nullptr},
+        {IDENTIFIER, "x"}, {COLON_ASSIGN, nullptr}, {IDENTIFIER, "y"}, {ARROW, nullptr},
+        {IDENTIFIER, "while"}, {WHILE, nullptr},
+        {IDENTIFIER, "a"}, {ARROW, nullptr}, {CHAR_LPAREN, nullptr}, {IF, nullptr}, {CHAR_RPAREN, nullptr},
+        {CHAR_LPAREN, nullptr}, {IDENTIFIER, "a"}, {CHAR_RPAREN, nullptr}, {ARROW, nullptr},
+        {IDENTIFIER, "step"}, {STEP, nullptr},
+    };
+    for (const auto &[token, name] : expected) {
+        ASSERT_EQ(yylex(), token) << TokenName(token);
+        if (name) {
+            EXPECT_STREQ(reinterpret_cast<const char *>(yylval.value), name);
+        }
+        if (token == ARROW || token == FIELD_ALIAS) {
+            EXPECT_EQ(ScannerKeywordsEnabled(), 0);
+            ScannerSetKeywordsEnabled(1);  // what an alias action reduced on the arrow does
+            EXPECT_EQ(ScannerKeywordsEnabled(), 0);
+        } else {
+            EXPECT_EQ(ScannerKeywordsEnabled(), 1);
+        }
+    }
+}
+
+// ASSIGNMENT HIDDEN names a level: in a published section the context stays.
+TEST(KeywordContext, AssignmentLevelIsNotASection)
+{
+    ScannerRun scan("PUBLISHED:\nPROPERTY x ASSIGNMENT HIDDEN\nPROPERTY y\nHIDDEN:\nPROPERTY z\n");
+    std::vector<int> tokens;
+    for (int t; (t = yylex()) != 0;)
+        tokens.push_back(t);
+    EXPECT_EQ(tokens, (std::vector<int>{PUBLISHED, CHAR_COLON, EOS, PROPERTY, IDENTIFIER, ASSIGNMENT, HIDDEN, EOS,
+                                        PROPERTY, IDENTIFIER, EOS, HIDDEN, CHAR_COLON, EOS, IDENTIFIER, IDENTIFIER,
+                                        EOS}));
 }
 
 TEST(TokenFlags, SetByPhrasesAndKeywordsLeftByOthers)

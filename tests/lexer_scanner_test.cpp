@@ -150,11 +150,15 @@ TEST(ScannerOperands, ExpectOperandAfterEachKindOfToken)
         int expect;
     } cases[] = {
         {"x", 0},     {"1", 0},     {"1.5", 0},   {"0x1F", 0},   {"'s'", 0},     {"[s]", 0},
-        {".T.", 0},   {"NIL", 0},   {"IF", 0},    {"__LINE__", 0}, {"&m", 0},    {"{|", 0},
+        {".T.", 0},   {"NIL", 0},   {"ELSE", 0},  {"__LINE__", 0}, {"&m", 0},    {"{|", 0},
         {"{}", 0},    {"()", 0},    {")", 0},     {"x[1]", 0},   {"}", 0},       {"FIELD->", 0},
         {"ACCESS METHOD ", 0},      {"STATIC FUNCTION ", 0},     {"x :=", 1},    {"x,", 1},
         {"(", 1},     {"x[", 1},    {"1[", 1},    {";", 1},      {"\n", 1},      {"\b", 1},
         {"a->", 1},   {"+", 1},     {"x ?", 1},
+        // Keywords after which an expression may begin, as the grammar has
+        // them, and others.
+        {"IF", 1},    {"RETURN", 1}, {"ELSEIF", 1}, {"CASE", 1},  {"WHILE", 1},   {"TO", 1},
+        {"STEP", 1},  {"WITH", 1},   {"NEXT", 0},   {"ENDIF", 0}, {"LOCAL", 0},   {"FIELD", 0},
     };
     for (const Case &c : cases) {
         ScannerRun scan(c.source);

@@ -53,6 +53,12 @@ function "g" @6
     left: nil @6
 )",
          "W0106 3\nW0105 6\n"},
+        {"a MAIN whose statements were all dropped still ends with RETURN", "x := )\n",
+         R"(function "MAIN" @1
+  left: return @1
+    left: nil @1
+)",
+         "E0200 1\n"},
     };
     testing_support::ExpectFixtures(cases, testing_support::WholeTree);
 }

@@ -229,6 +229,18 @@ TEST(OperandActions, KeywordLookupPausesForTheAliasedName)
         left: integer 1 flags=0x10000 @1
         right: integer 2 flags=0x10000 @1
 )"},
+        // ... after a macro expression on an alias (rule 226) ...
+        {"cu->&(iif(c, 'a', 'b'))", R"(expression @1
+  data: alias @1
+    left: identifier "cu" @1
+    right: macro_expr @1
+      data: expression @1
+        data: inline_if @1
+          data: expression @1
+            data: identifier "c" @1
+          left: string "a" flags=0x10000 @1
+          right: string "b" flags=0x10000 @1
+)"},
         // ... and inside an aliased list.
         {"a->(IF(c, 1, 2))", R"(expression @1
   data: alias_list @1
@@ -242,6 +254,32 @@ TEST(OperandActions, KeywordLookupPausesForTheAliasedName)
 )"},
     };
     ExpectCases(cases);
+}
+
+// The parser reads the token after an alias to choose its rule: keywords
+// there are keywords. A line thrown away by error recovery with an arrow in
+// it leaves the keywords of the lines after it alone, in this file and the
+// next.
+TEST(OperandActions, KeywordsAfterAnAlias)
+{
+    struct Case {
+        const char *source;
+        const char *errors;
+    } cases[] = {
+        {"FOR i := FIELD->a TO 10\nNEXT\n", ""},
+        {"FOR i := 1 TO FIELD->n STEP 2\nNEXT\n", ""},
+        {"FOR i := MEMVAR->a TO b->c STEP M->d\nNEXT\n", ""},
+        {"WHILE a->b .AND. FIELD->c\nENDDO\nIF a->b\nELSEIF FIELD->c\nENDIF\n", ""},
+        {"x := ) a->f\nIF x\nENDIF\n", "E0200 1\n"},
+        {"x := a->\nIF x\nENDIF\n", "E0236 1\n"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.source);
+        Compiled c = Compile(k.source);
+        EXPECT_EQ(c.Errors(), k.errors);
+        Compiled next = Compile("IF y\nENDIF\n");
+        EXPECT_EQ(next.Errors(), "");
+    }
 }
 
 TEST(OperandActions, MessageSends)

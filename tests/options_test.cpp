@@ -113,6 +113,9 @@ TEST_F(OptionTable, RecordLayoutKeepsFieldOrder)
     EXPECT_EQ(offsetof(OptionRecord, kind), offsetof(OptionRecord, defined) + 4);
     EXPECT_LT(offsetof(OptionRecord, kind), offsetof(OptionRecord, value));
     EXPECT_EQ(sizeof(((OptionRecord *)nullptr)->value), sizeof(void *));
+    // The sizes the public header states.
+    EXPECT_EQ(offsetof(OptionRecord, value), sizeof(void *) == 8 ? 24u : 16u);
+    EXPECT_EQ(sizeof(OptionRecord), sizeof(void *) == 8 ? 32u : 20u);
 }
 
 }  // namespace

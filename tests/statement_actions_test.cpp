@@ -315,6 +315,7 @@ TEST(StatementActions, ReturnValuesFollowTheKindOfRoutine)
     } cases[] = {
         {"FUNCTION f\nRETURN\n", "W0100 2\n", "nil"},
         {"FUNCTION f\nRETURN 1\n", "", "expression"},
+        {"FUNCTION f\nRETURN [abc]\n", "", "expression"},  // a string, not a subscript
         {"PROCEDURE p\nRETURN 1\n", "W0101 2\n", "nil"},
         {"PROCEDURE p\nRETURN\n", "", "nil"},
         {"CLASS K\nENDCLASS\nFUNCTION f\nRETURN 1\nMETHOD K:m\nRETURN\n", "", "nil"},

@@ -52,7 +52,7 @@ SyntaxErrorChoice ChooseSyntaxError(int token)
         return {ScannerExpectOperand() ? MSG_UNEXPECTED_SUBSCRIPT : MSG_UNEXPECTED_DELIMITER, line, 1};
     for (const SyntaxErrorRow &row : kSyntaxErrors)
         if (row.token == token)
-            return {row.code, row.line == LineRule::BeforeCurrent ? line - 1 : line, row.withLine};
+            return {row.code, row.line == LineRule::BeforeCurrent ? LineBefore(line) : line, row.withLine};
     // The keyword and phrase tokens 257 to 332.
     if (token >= ASSIGNMENT && token <= WITH)
         return {MSG_UNEXPECTED_KEYWORD, line, 1};

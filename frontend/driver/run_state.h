@@ -25,5 +25,12 @@ extern RunState run;
 Finfo *FinfoReplace(const char *name);
 // Release the current record; GetFinfo() then answers null.
 void FinfoRelease();
+// The line before `line`. Line counters wrap as the 32-bit values they are
+// (a #line near the limit, then more lines), and so does this.
+inline int32_t LineBefore(int32_t line)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(line) - 1u);
+}
+
 // Copy name into currentFileName, cut to 127 characters.
 void SetCurrentFileName(const char *name);

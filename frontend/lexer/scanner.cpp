@@ -373,8 +373,6 @@ int Apply(const ScanRule &r, const ScanToken &t)
     case ScanValue::Zero: yylval.value = 0; break;
     case ScanValue::One: yylval.value = 1; break;
     }
-    if (r.keywordsOff)
-        scanContext.keywordsEnabled = 0;
     return token;
 }
 
@@ -423,6 +421,8 @@ ScanToken AutomatonTake()
 
 inline int Finish(int token)
 {
+    scanContext.lastToken = token;
+    scanContext.keywordsEnabled = IsAliasArrow(token) ? 0 : 1;
     const Finfo *f = run.finfo;
     yylval.line = f ? f->line : 0;
     yylval.streamLine = f ? f->streamLine : 0;
@@ -479,6 +479,11 @@ void ScannerSetInput(_codebuf *buf)
     scan.sourceRead = scan.sourceText;
     scan.sourceEnd = scan.sourceText ? scan.sourceText + buf->length : nullptr;
     scan.fresh = true;
+    // A run scans as if it were the first: what the previous text ended in
+    // (an alias, a class heading, an expression) does not carry over, nor
+    // does the last token's value (its flags word stays with later tokens).
+    scanContext = ScannerContext{};
+    yylval = LData{};
 }
 
 char *ScannerGetWindow(int *pos, int *end, int *capacity)
@@ -548,7 +553,7 @@ void ScannerResetContext() { scanContext = ScannerContext{}; }
 
 uint32_t ScannerKeywordContext() { return scanContext.keywordContext; }
 
-int ScannerKeywordsEnabled() { return scanContext.keywordsEnabled; }
+int ScannerKeywordsEnabled() { return KeywordsLookedUp() ? 1 : 0; }
 
 void ScannerUseShortcuts(bool on)
 {

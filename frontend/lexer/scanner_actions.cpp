@@ -102,12 +102,12 @@ int MacroIdentifier(ScanToken &t)
 // Rule 51: a name right before "->" is never a keyword.
 int NameBeforeArrow(ScanToken &t)
 {
-    scanContext.keywordsEnabled = 0;
     int n = 0;
     while (IsWordCharacter(t.text[n]))
         ++n;
     ScannerGiveBack(t, n);
-    return Operand(WordToken(t.text, static_cast<size_t>(n)));
+    yylval.flags = 0;
+    return Operand(IdentifierToken(t.text, static_cast<size_t>(n)));
 }
 
 // Rule 52: FIELD before "(" is a name (a function called FIELD).
@@ -223,13 +223,14 @@ int Echo(ScanToken &t)
 }
 
 // Tokens described by data: a token number (or the character itself), the
-// expectOperand that follows, the value word and whether keywords go off.
-constexpr ScanRule Data(int token, int8_t expect, ScanValue value = ScanValue::Keep, bool keywordsOff = false)
+// expectOperand that follows and the value word. (yylex turns keywords off
+// after the arrow tokens.)
+constexpr ScanRule Data(int token, int8_t expect, ScanValue value = ScanValue::Keep)
 {
-    return ScanRule{nullptr, token, expect, value, keywordsOff};
+    return ScanRule{nullptr, token, expect, value};
 }
-constexpr ScanRule Operator(int token) { return Data(token, 1, ScanValue::TokenNumber, token == ARROW); }
-constexpr ScanRule Run(ScanAction action) { return ScanRule{action, 0, -1, ScanValue::Keep, false}; }
+constexpr ScanRule Operator(int token) { return Data(token, 1, ScanValue::TokenNumber); }
+constexpr ScanRule Run(ScanAction action) { return ScanRule{action, 0, -1, ScanValue::Keep}; }
 constexpr ScanRule kBlanks = Data(kNoToken, -1);
 
 // One entry per rule, in rule order (entry 0 unused).
@@ -247,7 +248,7 @@ constexpr ScanRule kRuleList[] = {
     Data(PARAMLIST, 0), Data(PARAMLIST, 0), Data(NIL, 0),                                      // 38-40
     Run(Pseudo), Run(Pseudo), Run(Pseudo), Run(Pseudo), Run(Pseudo),                          // 41-45
     Run(MacroIdentifier), Run(MacroIdentifier), Run(WordAction),                               // 46-48
-    Data(FIELD_ALIAS, 0, ScanValue::Keep, true), Data(MEMVAR_ALIAS, 0, ScanValue::Keep, true), // 49-50
+    Data(FIELD_ALIAS, 0), Data(MEMVAR_ALIAS, 0),                                               // 49-50
     Run(NameBeforeArrow), Run(FieldCall),                                                      // 51-52
     Run(StaticProcedure), Run(StaticFunction), Data(CLASS_VAR, 0),                             // 53-55
     Run(StaticClass), Run(FreezeClass), Run(FinalClass),                                       // 56-58

@@ -7,16 +7,28 @@
 #include <cstring>
 
 #include "lyngraph.h"
+#include "lexer/tokens.h"
 #include "lyngraph_pool.h"
 #include "scanner_dfa.h"
 
-// Flags kept across runs; set to these values when the library is loaded.
+// The context flags; every run starts with these values.
 struct ScannerContext {
     int expectOperand = 1;         // 1: an operand may follow the last token
-    int keywordsEnabled = 1;       // 0: words are not looked up (after "->")
+    // 0 while the word right after an alias arrow is to be read: that word
+    // is not looked up. Every other token turns it back on.
+    int keywordsEnabled = 1;
     uint32_t keywordContext = 0x1;
+    int lastToken = 0;             // the token returned last
 };
 extern ScannerContext scanContext;
+
+// ARROW, FIELD_ALIAS and MEMVAR_ALIAS: the word right after them is a
+// name, whatever it spells.
+constexpr bool IsAliasArrow(int token) { return token == ARROW || token == FIELD_ALIAS || token == MEMVAR_ALIAS; }
+// Whether the next word is looked up as a keyword. The parser's alias
+// actions turn keywordsEnabled back on, perhaps between an arrow read as a
+// lookahead and the word after it; the last token decides all the same.
+inline bool KeywordsLookedUp() { return scanContext.keywordsEnabled && !IsAliasArrow(scanContext.lastToken); }
 
 // KeywordContextHas, for the scanner's own word path.
 inline bool ContextHas(uint32_t bits) { return (scanContext.keywordContext & bits) == bits; }
@@ -36,7 +48,7 @@ using ScanAction = int (*)(ScanToken &token);
 // What a rule does. With an action, the action does it all. Without, the
 // rule gives `token` (kTheCharacter: the token's own first character, or
 // kNoToken: nothing, scanning goes on), sets expectOperand (unless -1) and
-// the value word, and may switch keywords off (after an alias arrow).
+// the value word.
 enum class ScanValue : uint8_t { Keep, TokenNumber, Character, Zero, One };
 constexpr int kTheCharacter = -2;
 struct ScanRule {
@@ -44,7 +56,6 @@ struct ScanRule {
     int token;
     int8_t expectOperand;
     ScanValue value;
-    bool keywordsOff;
 };
 extern const std::array<ScanRule, kScanRuleCount + 1> kScanRules;
 

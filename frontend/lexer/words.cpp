@@ -7,16 +7,33 @@
 #include "lexer/scanner.h"
 #include "lexer/scanner_internal.h"
 #include "lexer/tokens.h"
+#include "parse_tables.h"
 
 namespace {
 
 constexpr size_t kShortIdentifier = 10;
 
+// EXPORTED, PROTECTED and HIDDEN after ASSIGNMENT name an assignment
+// level, not a section: the keyword context stays (in a published section
+// the members after it are still published).
+bool IsAssignmentLevel(int token)
+{
+    return scanContext.lastToken == ASSIGNMENT && (token == EXPORTED || token == PROTECTED || token == HIDDEN);
+}
+
+// Whether an operand may come right after the keyword token: the grammar
+// says (RETURN, IF, TO, STEP, WITH ...; not ELSE, NEXT, LOCAL ...).
+int ExpectOperandAfter(int token)
+{
+    return token >= 0 && token <= YYMAXTOKEN ? yyoperand_may_follow[token] : 0;
+}
+
 // PUBLISHED and ENDCLASS tell the component model; an ENDCLASS after which
 // it inserted generated declarations comes out as EXPORTED.
 int RecogniseKeyword(const KeywordRow &row)
 {
-    if (row.contextAfter)
+    scanContext.expectOperand = ExpectOperandAfter(row.token);
+    if (row.contextAfter && !IsAssignmentLevel(row.token))
         scanContext.keywordContext = row.contextAfter;
     if (row.token == PUBLISHED)
         BeginPublished();
@@ -38,7 +55,7 @@ int IdentifierToken(const char *text, size_t n)
 int WordToken(const char *text, size_t n)
 {
     yylval.flags = 0;
-    if (scanContext.keywordsEnabled && MayBeKeyword(text, n)) {
+    if (KeywordsLookedUp() && MayBeKeyword(text, n)) {
         const KeywordRow *row = FindKeyword(text, n);
         if (row && ContextHas(row->requiredContext))
             return RecogniseKeyword(*row);

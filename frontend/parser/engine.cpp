@@ -201,6 +201,10 @@ int Parse()
         const RuleInfo &r = rules.rule[rule];
         top -= r.length;
         int slot = top + 1;
+        // An empty rule has no $1: its $$ starts as the position of the
+        // token read last, never as what an earlier parse left in the slot.
+        if (r.length == 0)
+            values[slot] = LData{0, 0, yylval.line, yylval.streamLine, 0};
         state = r.gotoRow[stateStack[top]];
         if (Trace)
             TraceReduce(rule);

@@ -51,8 +51,11 @@ void ImplicitMain(LData &yyval, const LData &position, uintptr_t body, int error
         return;
     }
     uint32_t f = SnodeFunction(G(), PoolText("MAIN"), position);
-    SnodeSetLeft(G(), f, body);
-    FinishRoutineBody(f, body);
+    // Every body ends with a RETURN: an empty one (its statements dropped
+    // after errors) is the RETURN that FinishRoutineBody makes.
+    SnodeSetLeft(G(), f, body ? body : FinishRoutineBody(f, 0));
+    if (body)
+        FinishRoutineBody(f, body);
     Node(f).paramCount = static_cast<uint16_t>(parse.routineParamCount);
     SetNode(yyval, f);
 }

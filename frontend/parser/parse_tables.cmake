@@ -17,6 +17,7 @@ add_custom_command(
             --expect-states 707
             --expect-shift-reduce 35
             --expect-reduce-reduce 0
+            --operand-token STRING
     DEPENDS lalrgen ${LYNRIR_GRAMMAR} ${LYNRIR_TOKEN_LIST}
     BYPRODUCTS ${LYNRIR_GENERATED_DIR}/parse_tables.report
     COMMENT "Generating parse tables from grammar.txt"

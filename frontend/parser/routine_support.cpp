@@ -42,7 +42,7 @@ uintptr_t LastOf(uintptr_t n)
 
 uintptr_t FinishRoutineBody(uintptr_t routine, uintptr_t body)
 {
-    int line = run.currentLine - 1;  // the line before the token that ended the routine
+    int line = LineBefore(run.currentLine);  // the line before the token that ended the routine
     const char *name = Text(Node(routine).data);
     std::string method = MethodText(name);
     if (!body) {

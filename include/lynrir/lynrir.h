@@ -33,7 +33,10 @@ typedef struct Finfo {
     int32_t streamLine; /* lines since the text began speaking of this file */
 } Finfo;
 
-/* One entry of the 64-slot option table. OptionGet hands out pointers to it. */
+/* One entry of the 64-slot option table. OptionGet hands out pointers to it.
+ * The fields keep the documented order; name and value are pointer-sized,
+ * so on 64-bit builds the record is 32 bytes with value at offset 24 (on
+ * 32-bit builds 20 bytes, value at offset 16). */
 typedef struct OptionRecord {
     const char *name;  /* not copied; null for an undefined entry */
     int32_t number;    /* equal to the entry */

@@ -75,7 +75,11 @@ std::string EmitHeader(const Generated &gen, const std::string &grammarName)
         << "extern const int yyr2[YYNRULES];  // per rule: length of the right-hand side\n"
         << "extern const char *const yyrule_lhs[YYNRULES];   // per rule: left-hand side name\n"
         << "extern const char *const yyrule_text[YYNRULES];  // per rule: \"lhs: a b c\"\n"
-        << "extern const char *const yynonterminal_name[YYNNONTERMS];\n";
+        << "extern const char *const yynonterminal_name[YYNNONTERMS];\n"
+        << "\nconstexpr int YYMAXTOKEN = " << int(TokensFollowedBy(g, -1).size()) - 1
+        << ";  // the largest token number\n"
+        << "// By token number: 1 when an operand may come right after the token.\n"
+        << "extern const int yyoperand_may_follow[YYMAXTOKEN + 1];\n";
     return out.str();
 }
 
@@ -103,6 +107,7 @@ std::string EmitSource(const Generated &gen, const std::string &grammarName)
     StringArray(out, "yyrule_lhs", "YYNRULES", lhs);
     StringArray(out, "yyrule_text", "YYNRULES", text);
     StringArray(out, "yynonterminal_name", "YYNNONTERMS", names);
+    IntArray(out, "yyoperand_may_follow", "YYMAXTOKEN + 1", TokensFollowedBy(g, gen.operandSymbol));
     return out.str();
 }
 

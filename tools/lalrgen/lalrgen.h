@@ -172,11 +172,21 @@ std::vector<std::string> VerifyPackedTables(const Grammar &grammar, const Automa
                                             const ActionTable &actions,
                                             const PackedTables &tables);
 
+// FOLLOW of every symbol: the terminals that may come right after it in a
+// sentence (END_OF_INPUT after the start symbol).
+std::vector<TermSet> FollowSets(const Grammar &grammar);
+// By token number: 1 when the terminal symbol may come right after that
+// token, else 0; the table spans every token number up to the largest.
+std::vector<int> TokensFollowedBy(const Grammar &grammar, int symbol);
+
 struct Generated {
     Grammar grammar;
     Automaton automaton;
     ActionTable actions;
     PackedTables tables;
+    // The terminal that stands for an operand (--operand-token), or -1; the
+    // tables say after which tokens it may come.
+    int operandSymbol = -1;
 };
 
 // Reads the grammar and runs every step; false with errors on a bad grammar

@@ -3,10 +3,12 @@
 //
 //   lalrgen --grammar FILE --tokens FILE --output-dir DIR
 //           [--expect-states N] [--expect-shift-reduce N] [--expect-reduce-reduce N]
-//           [--verbose] [--report FILE]
+//           [--verbose] [--report FILE] [--operand-token NAME]
 //
 // --verbose lists every conflict with the kernel of its state; --report
-// writes the whole automaton (items, actions, gotos) to FILE.
+// writes the whole automaton (items, actions, gotos) to FILE;
+// --operand-token names the token that stands for an operand, for the table
+// of tokens after which one may come.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -25,7 +27,7 @@ struct Options {
     bool verbose = false;
 };
 
-const char *const kValueOptions[] = {"--grammar", "--tokens", "--output-dir", "--report",
+const char *const kValueOptions[] = {"--grammar", "--tokens", "--output-dir", "--report", "--operand-token",
                                      "--expect-states", "--expect-shift-reduce",
                                      "--expect-reduce-reduce"};
 
@@ -101,7 +103,8 @@ int main(int argc, char **argv)
     if (!ParseOptions(argc, argv, options)) {
         std::cerr << "usage: lalrgen --grammar FILE --tokens FILE --output-dir DIR\n"
                      "               [--expect-states N] [--expect-shift-reduce N]\n"
-                     "               [--expect-reduce-reduce N] [--verbose] [--report FILE]\n";
+                     "               [--expect-reduce-reduce N] [--verbose] [--report FILE]\n"
+                     "               [--operand-token NAME]\n";
         return kExitUsage;
     }
     const std::string grammarPath = options.values["--grammar"];
@@ -125,6 +128,16 @@ int main(int argc, char **argv)
     const bool ok = lalrgen::Generate(grammarText, grammarPath, tokensText, tokensPath, generated, errors);
     for (const std::string &error : errors) std::cerr << error << "\n";
     if (!ok) return kExitFailure;
+    if (options.values.count("--operand-token")) {
+        const std::string &name = options.values["--operand-token"];
+        for (int t = 0; t < generated.grammar.terminalCount; ++t) {
+            if (generated.grammar.Name(t) == name) generated.operandSymbol = t;
+        }
+        if (generated.operandSymbol < 0) {
+            std::cerr << "lalrgen: --operand-token " << name << " is not a token of the grammar\n";
+            return kExitFailure;
+        }
+    }
 
     std::cout << lalrgen::SummaryReport(generated);
     if (options.verbose) std::cout << lalrgen::ConflictReport(generated);
