@@ -3,19 +3,17 @@
 // variables, the class name methods are mangled with, and CONST item lists.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "compile_support.h"
-#include "component/component_trace.h"
-#include "driver/run_state.h"
 #include "parser/actions.h"
 
 namespace {
 
 using testing_support::Compile;
 using testing_support::Compiled;
+using testing_support::ComponentCalls;
 using testing_support::Fixture;
 
 std::string InClass(const std::string &body) { return "CLASS K\n" + body + "ENDCLASS\n"; }
@@ -165,19 +163,6 @@ TEST(ClassActions, APublishedLabelOpensAnExportedSection)
     left: identifier "a" @3
 )");
     EXPECT_EQ(c.Codes(), "");
-}
-
-// The calls a source makes into the component model, in order, with node
-// arguments shown as "#N".
-std::vector<std::string> ComponentCalls(const std::string &source)
-{
-    std::vector<std::string> calls;
-    ComponentTraceTo(&calls);
-    Compiled c = Compile(source);
-    ComponentTraceTo(nullptr);
-    for (std::string &call : calls)
-        call = std::regex_replace(call, std::regex("#[0-9]+"), "#N");
-    return calls;
 }
 
 TEST(ClassActions, TheComponentModelEndsClassesWithABase)
