@@ -140,3 +140,19 @@ TEST(Command, SummaryNamesTheRoutines)
 }
 
 }  // namespace
+
+TEST(Command, SummaryShowsClassesWithTheirSectionsAndMembers)
+{
+    CommandRun r = Lynrir("--summary " + Source("k.src", "STATIC CLASS K FROM B\nVAR a, b READONLY\nEXPORTED:\n"
+                                                         "ACCESS METHOD getA VAR a\nMETHOD m IS n\nENDCLASS\n"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("  line 1     static_class       K  STATIC\n"
+                         "    from B\n"
+                         "    line 0     section_hidden\n"
+                         "      line 2     var                a, b                HIDDEN|ASSIGN_HIDDEN|VAR\n"
+                         "    line 3     section_exported\n"
+                         "      line 4     method_decl        getA VAR a          EXPORTED|ACCESS\n"
+                         "      line 5     method_is          m IS n              EXPORTED\n"),
+              std::string::npos)
+        << r.out;
+}
