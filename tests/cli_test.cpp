@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <string>
 
 namespace {
@@ -155,4 +156,15 @@ TEST(Command, SummaryShowsClassesWithTheirSectionsAndMembers)
                          "      line 5     method_is          m IS n              EXPORTED\n"),
               std::string::npos)
         << r.out;
+}
+
+TEST(Command, TheExamplesCompileWithoutMessages)
+{
+    CommandRun r = Lynrir("--summary " LYNRIR_EXAMPLES "/*.src");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::regex header(R"(\.src: \d+ top-level items, \d+ nodes, (\d+) errors, (\d+) warnings)");
+    int files = 0;
+    for (std::sregex_iterator m(r.out.begin(), r.out.end(), header), end; m != end; ++m, ++files)
+        EXPECT_EQ((*m)[1].str() + " " + (*m)[2].str(), "0 0") << m->str();
+    EXPECT_GE(files, 3) << r.out;
 }
