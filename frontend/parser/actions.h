@@ -21,8 +21,7 @@ std::span<const RuleActionEntry> StatementActions();   // rules 63-64, 72-131
 std::span<const RuleActionEntry> ExpressionActions();  // rules 132-209
 std::span<const RuleActionEntry> OperandActions();     // rules 210-288, 292-297
 std::span<const RuleActionEntry> ClassActions();       // rules 289-291, 305-317, 325, 330-336, 359-380
-std::span<const RuleActionEntry> MemberActions();      // rules 298-304, 318-324, 326-329, 345-347, 356-358, 381-385
-std::span<const RuleActionEntry> InlineMethodActions();  // rules 337-344, 348-355
+std::span<const RuleActionEntry> MemberActions();      // rules 298-304, 318-324, 326-329, 337-358, 381-385
 
 constexpr int kRuleTableSize = 386;
 // Indexed by rule number; null for the default ($$ = $1).

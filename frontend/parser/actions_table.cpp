@@ -9,7 +9,7 @@ std::array<RuleAction, kRuleTableSize> BuildTable()
 {
     std::array<RuleAction, kRuleTableSize> table{};
     for (auto group : {ModuleActions(), StatementActions(), ExpressionActions(), OperandActions(),
-                       ClassActions(), MemberActions(), InlineMethodActions()})
+                       ClassActions(), MemberActions()})
         for (const RuleActionEntry &e : group)
             if (e.rule >= 0 && e.rule < kRuleTableSize)
                 table[e.rule] = e.action;

@@ -1,11 +1,12 @@
 // Member actions: method names and attributes, METHOD and CLASS METHOD
 // declarations, and the published members (PROPERTY, EVENT, the class's
 // DESCRIPTION and CATEGORY) with their type and documentation, which go to
-// the component model as they are reduced. Inline methods are in
-// inline_method_actions.cpp.
+// the component model as they are reduced; inline methods (built in
+// inline_methods.cpp).
 #include "component/component_model.h"
 #include "lexer/scanner.h"
 #include "parser/action_support.h"
+#include "parser/inline_methods.h"
 #include "parser/member_flags.h"
 #include "parser/method_members.h"
 
@@ -139,6 +140,17 @@ void ClassMethodIsIn(LData &yyval, LData *rhs)
     MethodAlias(yyval, rhs, NK_CLASS_METHOD_IS_IN, MEMBER_CLASS_METHOD, true);
 }
 
+// --- Inline methods -----------------------------------------------------
+
+// 337, 339, 341, 343, 348, 350, 352, 354: after the heading's line end.
+void InlineMethodMark(LData &, LData *) { BeginInlineMethodBody(); }
+
+template <const InlineForm &Form, const MethodMemberKinds &Kinds>
+void InlineMethod(LData &yyval, LData *rhs)
+{
+    BuildInlineMethod(yyval, rhs, Form, Kinds);
+}
+
 const RuleActionEntry kMemberActions[] = {
     {298, MethodName},
     {299, MethodName},
@@ -156,9 +168,25 @@ const RuleActionEntry kMemberActions[] = {
     {327, Event},
     {328, ClassDescription},
     {329, ClassCategory},
+    {337, InlineMethodMark},
+    {338, InlineMethod<kInlinePlain, kInstanceMethodKinds>},
+    {339, InlineMethodMark},
+    {340, InlineMethod<kInlineDeclarations, kInstanceMethodKinds>},
+    {341, InlineMethodMark},
+    {342, InlineMethod<kInlineParameters, kInstanceMethodKinds>},
+    {343, InlineMethodMark},
+    {344, InlineMethod<kInlineParametersDeclarations, kInstanceMethodKinds>},
     {345, Methods},
     {346, MethodIs},
     {347, MethodIsIn},
+    {348, InlineMethodMark},
+    {349, InlineMethod<kInlinePlain, kClassMethodKinds>},
+    {350, InlineMethodMark},
+    {351, InlineMethod<kInlineDeclarations, kClassMethodKinds>},
+    {352, InlineMethodMark},
+    {353, InlineMethod<kInlineParameters, kClassMethodKinds>},
+    {354, InlineMethodMark},
+    {355, InlineMethod<kInlineParametersDeclarations, kClassMethodKinds>},
     {356, ClassMethods},
     {357, ClassMethodIs},
     {358, ClassMethodIsIn},
