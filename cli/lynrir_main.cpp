@@ -36,6 +36,79 @@ void PrintToken(int token, const LData &value, void *)
     std::printf("%s\n", FormatTokenLine(token, value).c_str());
 }
 
+// The texts of the identifiers on a next chain, joined by separator.
+std::string NameList(_sgraph *g, uintptr_t n, const char *separator)
+{
+    std::string names;
+    for (uintptr_t steps = 0; SgraphValid(g, n) && steps < g->count; n = g->nodes[n].next, ++steps) {
+        const SNODE &node = g->nodes[n];
+        if (!names.empty())
+            names += separator;
+        names += node.kind == NK_IDENTIFIER && node.data ? reinterpret_cast<const char *>(node.data) : "?";
+    }
+    return names;
+}
+
+std::string FlagNames(const SNODE &node)
+{
+    SgraphFlagNames named = SgraphFlagsOf(node.kind, node.flags);
+    std::string text;
+    for (int i = 0; i < named.count; ++i)
+        text += (i ? "|" : "") + std::string(named.names[i]);
+    if (named.unnamed) {
+        char rest[16];
+        std::snprintf(rest, sizeof rest, "%s0x%X", named.count ? "|" : "", named.unnamed);
+        text += rest;
+    }
+    return text;
+}
+
+// What a member declares: its names (a IS b IN c for the IS forms), the
+// VAR name of an accessor, or the placeholder of a published member.
+std::string MemberNames(_sgraph *g, const SNODE &member)
+{
+    switch (member.kind) {
+    case NK_MARKER:
+        return "(published member)";
+    case NK_VAR_IS: case NK_VAR_IS_IN: case NK_CLASS_VAR_IS: case NK_CLASS_VAR_IS_IN:
+    case NK_METHOD_IS: case NK_METHOD_IS_IN: case NK_CLASS_METHOD_IS: case NK_CLASS_METHOD_IS_IN: {
+        std::string names = NameList(g, member.left, " IN ");
+        size_t first = names.find(" IN ");
+        return first == std::string::npos ? names : names.replace(first, 4, " IS ");
+    }
+    default: {
+        std::string names = NameList(g, member.left, ", ");
+        if (member.memberInfo && SgraphKindInfo(member.kind).member == SDATA_TEXT)
+            names += std::string(" VAR ") + reinterpret_cast<const char *>(member.memberInfo);
+        return names;
+    }
+    }
+}
+
+// Under a class line: its base and shared classes, its sections and their
+// members with their flags by name.
+void PrintClassBody(_sgraph *g, const SNODE &c)
+{
+    uintptr_t n = c.left;
+    for (uintptr_t steps = 0; SgraphValid(g, n) && steps < g->count; n = g->nodes[n].next, ++steps) {
+        const SNODE &node = g->nodes[n];
+        const char *kind = SgraphKindInfo(node.kind).name;
+        if (node.kind == NK_BASE_CLASS || node.kind == NK_SHARE_CLASS)
+            std::printf("    %s %s\n", node.kind == NK_BASE_CLASS ? "from" : "sharing",
+                        NameList(g, node.left, ", ").c_str());
+        else if (node.kind >= NK_SECTION_EXPORTED && node.kind <= NK_SECTION_HIDDEN)
+            std::printf("    line %-5d %s\n", node.line, kind);
+        else {
+            char line[64];
+            std::snprintf(line, sizeof line, "      line %-5d %-18s ", node.line, kind ? kind : "?");
+            std::string text = line + MemberNames(g, node);
+            if (std::string flags = FlagNames(node); !flags.empty())
+                text += std::string(text.size() < 56 ? 56 - text.size() : 1, ' ') + flags;
+            std::printf("%s\n", text.c_str());
+        }
+    }
+}
+
 void PrintSummary(const std::string &file, _sgraph *g)
 {
     std::map<std::string, int> kinds;
@@ -57,7 +130,10 @@ void PrintSummary(const std::string &file, _sgraph *g)
             data = reinterpret_cast<const char *>(node.data);
         else if (node.dataClass == SDATA_NUMBER)
             data = std::to_string(static_cast<intptr_t>(node.data));
-        std::printf("  line %-5d %-18s %s\n", node.line, info.name ? info.name : "?", data.c_str());
+        std::string flags = info.flags != SFLAGS_NONE && node.flags ? "  " + FlagNames(node) : "";
+        std::printf("  line %-5d %-18s %s%s\n", node.line, info.name ? info.name : "?", data.c_str(), flags.c_str());
+        if (node.kind == NK_CLASS || node.kind == NK_STATIC_CLASS)
+            PrintClassBody(g, node);
     }
     std::string line = "  nodes by kind:";
     for (const auto &[name, count] : kinds)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 
 namespace {
@@ -168,3 +169,30 @@ TEST(Command, SummaryNamesTheRoutines)
 }
 
 }  // namespace
+
+TEST(Command, SummaryShowsClassesWithTheirSectionsAndMembers)
+{
+    CommandRun r = Lynrir("--summary " + Source("k.src", "STATIC CLASS K FROM B\nVAR a, b READONLY\nEXPORTED:\n"
+                                                         "ACCESS METHOD getA VAR a\nMETHOD m IS n\nENDCLASS\n"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("  line 1     static_class       K  STATIC\n"
+                         "    from B\n"
+                         "    line 0     section_hidden\n"
+                         "      line 2     var                a, b                HIDDEN|ASSIGN_HIDDEN|VAR\n"
+                         "    line 3     section_exported\n"
+                         "      line 4     method_decl        getA VAR a          EXPORTED|ACCESS\n"
+                         "      line 5     method_is          m IS n              EXPORTED\n"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(Command, TheExamplesCompileWithoutMessages)
+{
+    CommandRun r = Lynrir("--summary " LYNRIR_EXAMPLES "/*.src");
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::regex header(R"(\.src: \d+ top-level items, \d+ nodes, (\d+) errors, (\d+) warnings)");
+    int files = 0;
+    for (std::sregex_iterator m(r.out.begin(), r.out.end(), header), end; m != end; ++m, ++files)
+        EXPECT_EQ((*m)[1].str() + " " + (*m)[2].str(), "0 0") << m->str();
+    EXPECT_GE(files, 3) << r.out;
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <regex>
+
+#include "component/component_trace.h"
 
 #include "lexer/scanner.h"
 
@@ -186,6 +189,18 @@ Compiled Compile(const std::string &text, const CompileOptions &options, const c
     c.stdoutText = ::testing::internal::GetCapturedStdout();
     c.messages = lynerr::RunMessages();
     return c;
+}
+
+std::vector<std::string> ComponentCalls(const std::string &text, const CompileOptions &options)
+{
+    std::vector<std::string> calls;
+    ComponentTraceTo(&calls);
+    Compiled c = Compile(text, options);
+    ComponentTraceTo(nullptr);
+    static const std::regex nodeIndex("#[0-9]+");
+    for (std::string &call : calls)
+        call = std::regex_replace(call, nodeIndex, "#N");
+    return calls;
 }
 
 std::string RenderTree(_sgraph *g, uintptr_t start)

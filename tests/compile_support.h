@@ -69,6 +69,11 @@ std::string WithLineEnd(const std::string &source);
 Compiled Compile(const std::string &text, const CompileOptions &options = {},
                  const char *file = "test.src");
 
+// Compile text and return the calls it made into the component model, in
+// order, one per line of the call listing, with node arguments shown as
+// "#N" (their index numbers are the graph's business).
+std::vector<std::string> ComponentCalls(const std::string &text, const CompileOptions &options = {});
+
 // Render the chain starting at node as an indented tree without node
 // indices: one line per node, "kind data flags=0x.. @line", children
 // indented under their role (data:, var:, init:, cond:, incr:, body:,

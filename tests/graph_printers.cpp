@@ -106,7 +106,7 @@ const char kFixtureText[] = R"(graph: nodes 19, root #1
       left: -> #11
   #15 return line 4
     left: #16 real -1.5/1 line 4
-#17 method_decl flags=0x3 member="getX" line 6
+#17 method_decl flags=0x3 (EXPORTED) member="getX" line 6
   left: #18 string "say \"hi\"\n" line 6
 (not reached from the root: 1)
 )";
@@ -297,6 +297,50 @@ TEST_F(GraphPrinters, JsonListsEveryNodeAndParses)
     EXPECT_NE(json.find("\"data\":{\"value\":-1.5,\"width\":4,\"decimals\":1}"), std::string::npos);
     EXPECT_NE(json.find("\"kindName\":\"method_decl\",\"data\":null"), std::string::npos);
     EXPECT_NE(json.find("\"memberInfo\":\"getX\"}"), std::string::npos);
+}
+
+// Class and member nodes: flag words by name, set bits without a name as
+// the rest in hexadecimal.
+void BuildClass(_sgraph *g)
+{
+    uint32_t c = SnodeStaticClass(g, Text("Shape"), Pos(1));
+    SgraphNode(g, c).flags = 0x80800000;  // STATIC FREEZE CLASS
+    g->root = c;
+    uint32_t var = Snode(g, NK_VAR, Pos(3));
+    SgraphNode(g, var).flags = 0x11B2;
+    SnodeSetLeft(g, c, var);
+    uint32_t shared = Snode(g, NK_CLASS_VAR, Pos(4));
+    SgraphNode(g, shared).flags = 0xB31;
+    SnodeAppendNext(g, var, shared);
+    uint32_t method = Snode(g, NK_CLASS_METHOD_DECL, Pos(5));
+    SgraphNode(g, method).flags = 0x4080423;
+    SnodeAppendNext(g, var, method);
+    uint32_t plain = Snode(g, NK_METHOD_IS, Pos(6));
+    SnodeAppendNext(g, var, plain);
+}
+
+TEST_F(GraphPrinters, ClassAndMemberFlagsHaveNames)
+{
+    BuildClass(g);
+    EXPECT_EQ(Capture(SgraphWriteText, g), R"(graph: nodes 5, root #1
+#1 static_class "Shape" flags=0x80800000 (FREEZE|STATIC) line 1
+  left: #2 var flags=0x11B2 (PROTECTED|ASSIGN_EXPORTED|NOSAVE|VAR|NODEBUG/NODESIGN) line 3
+  #3 class_var flags=0xB31 (HIDDEN|ASSIGN_EXPORTED|VAR|CLASS|SHARED) line 4
+  #4 class_method_decl flags=0x4080423 (EXPORTED|CLASS|ACCESS|OVERRIDE|0x4000000) line 5
+  #5 method_is line 6
+)");
+    std::string json = Capture(SgraphWriteJson, g);
+    EXPECT_TRUE(JsonChecker(json).Valid()) << json;
+    EXPECT_NE(json.find("\"flags\":2155872256,\"flagNames\":[\"FREEZE\",\"STATIC\"],\"line\":1"), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"flagNames\":[\"EXPORTED\",\"CLASS\",\"ACCESS\",\"OVERRIDE\",\"0x4000000\"]"),
+              std::string::npos);
+    EXPECT_NE(json.find("\"kindName\":\"method_is\",\"data\":null,\"next\":0,\"left\":0,\"right\":0,"
+                        "\"flags\":0,\"flagNames\":[],"),
+              std::string::npos);
+    std::string dot = Capture(SgraphWriteDot, g);
+    EXPECT_NE(dot.find("n1 [label=\"#1 static_class\\n\\\"Shape\\\"\\nFREEZE|STATIC\"];"), std::string::npos) << dot;
+    EXPECT_NE(dot.find("n5 [label=\"#5 method_is\"];"), std::string::npos) << dot;
 }
 
 TEST_F(GraphPrinters, JsonEscapesTextsAndKeepsValues)

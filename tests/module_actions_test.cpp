@@ -251,10 +251,12 @@ TEST(ModuleActions, MethodsWithoutClassNameTakeTheLastClass)
     auto c = Compile("CLASS Foo\nENDCLASS\nMETHOD bar\nRETURN 1\nCLASS Bar\nENDCLASS\nMETHOD baz\nx := 1\n"
                      "METHOD Qux:baz()\nRETURN 1\nCLASS METHOD Foo:make\nRETURN self\nCLASS METHOD make\n",
                      warn);
-    EXPECT_EQ(c.Tree(), R"(method "@Foo@bar" @3
+    EXPECT_EQ(c.Tree(), R"(class "Foo" @1
+method "@Foo@bar" @3
   left: return @4
     left: expression @4
       data: integer 1 flags=0x10000 @4
+class "Bar" @5
 method "@Bar@baz" @7
   left: expression @8
     data: operator 357 @8

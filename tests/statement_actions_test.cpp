@@ -352,7 +352,8 @@ TEST(StatementActions, BareNamesAndSuper)
     EXPECT_EQ(c.Codes(), "");
     // The name takes the file record's line when the statement is reduced,
     // with the next line's token already read.
-    EXPECT_EQ(c.Tree(), R"(method "@K@m" @3
+    EXPECT_EQ(c.Tree(), R"(class "K" @1
+method "@K@m" @3
   left: call @4
     left: identifier "__SUPER" @5
   return @5

@@ -369,18 +369,23 @@ void RoutineParametersDeclarationsBody(LData &, LData *rhs)  // 41
 }
 
 // 37: the inline methods of a class follow the class node as routines
-// named after the class.
+// named after the class. An inline instance method is a method definition
+// like a METHOD routine: it may stand in for a generated accessor.
 void ClassWithInlineMethods(LData &yyval, LData *)
 {
-    for (int i = 0; i < parse.inlineMethodCount; ++i) {
-        uint32_t m = parse.inlineMethods[i];
+    for (uint32_t m : parse.inlineMethods) {
         char *name = Text(Node(m).data);
-        char *mangled = Node(m).kind == NK_CLASS_METHOD ? mangleClassMethod(parse.currentClassName, name)
-                                                         : mangleMethod(parse.currentClassName, name);
+        bool classMethod = Node(m).kind == NK_CLASS_METHOD;
+        char *mangled = classMethod ? mangleClassMethod(parse.currentClassName, name)
+                                    : mangleMethod(parse.currentClassName, name);
         Node(m).data = reinterpret_cast<uintptr_t>(mangled);
         SnodeAppendNext(G(), yyval.value, m);
+        if (!classMethod) {
+            LData implemented{reinterpret_cast<uintptr_t>(mangled), 0, Node(m).line, Node(m).streamLine, 0};
+            NoteMethodImplementation(&implemented);
+        }
     }
-    parse.inlineMethodCount = 0;
+    parse.inlineMethods.clear();
 }
 
 void NoStatements(LData &yyval, LData *) { SetNode(yyval, 0); }  // 61

@@ -6,7 +6,6 @@
 #include <vector>
 
 constexpr int kSequenceDepth = 512;      // entries of sequenceFlags to start with
-constexpr int kMaxInlineMethods = 512;   // inline method bodies per class
 
 struct ParseState {
     int inFunction = 0;            // 1 after a FUNCTION heading
@@ -21,9 +20,11 @@ struct ParseState {
     uint8_t exitSeen[4] = {};
     int32_t classCount = 0;
     char currentClassName[256] = {};  // not reset between parses
-    int32_t currentVisibility = 3;
-    uint32_t inlineMethods[kMaxInlineMethods] = {};
-    int inlineMethodCount = 0;
+    int32_t currentVisibility = 3;    // 1 HIDDEN, 2 PROTECTED, 3 EXPORTED or PUBLISHED
+    // Routine nodes of the inline methods of the class being declared, in
+    // source order; they join the top-level chain after the class node.
+    // A class may hold any number of them.
+    std::vector<uint32_t> inlineMethods;
 };
 
 extern ParseState parse;

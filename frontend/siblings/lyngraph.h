@@ -155,13 +155,35 @@ enum SNodeKind : uint8_t {
     NK_HASH_OPERAND = 68,     // operand of a unary "#"
 };
 
+// Which named bits a node's `flags` word has, by kind (SgraphFlagNames).
+enum SFlagSet : uint32_t {
+    SFLAGS_NONE = 0,
+    SFLAGS_CLASS = 1,          // STATIC, FREEZE, FINAL
+    SFLAGS_MEMBER_VAR = 2,     // visibility, assignment level, NOSAVE, NODEBUG/NODESIGN, VAR, CLASS, SHARED
+    SFLAGS_METHOD_MEMBER = 3,  // visibility, CLASS, the method modifiers
+};
+
 struct SKindInfo {
     const char *name;         // null for a number no node kind uses
     SDataClass data;          // what `data` holds
     SDataClass member;        // what `memberInfo` holds: SDATA_NUMBER or SDATA_TEXT
+    SFlagSet flags = SFLAGS_NONE;  // the named bits of `flags`
 };
 // The kind table, indexed by kind number (256 entries).
 const SKindInfo &SgraphKindInfo(unsigned kind);
+
+// The names of a node's flag bits, for kinds that have named bits: the
+// visibility (HIDDEN, PROTECTED, EXPORTED) and assignment level
+// (ASSIGN_HIDDEN, ...) fields of class members, then single bits in
+// ascending order. `unnamed` holds the set bits no name covers.
+constexpr int kMaxSgraphFlagNames = 16;
+struct SgraphFlagNames {
+    const char *names[kMaxSgraphFlagNames];
+    int count;
+    uint32_t unnamed;
+};
+// Empty (count 0, unnamed = flags) for a kind without named bits.
+SgraphFlagNames SgraphFlagsOf(unsigned kind, uint32_t flags);
 
 // Graph lifetime. Sgraph also creates the graph's pragma vector and makes the
 // graph the one MPAlloc and KorPoolInsert work in.
@@ -181,8 +203,8 @@ inline bool SgraphValid(const _sgraph *g, uintptr_t n) { return n != 0 && n < g-
 //
 // The tree starts with "graph: nodes N, root #R" and then walks the root's
 // next chain, one node per line:
-//   INDENT [ROLE: ]#INDEX KIND [DATA] [flags=0xF] [priority=P] [params=C]
-//          [member=M] [data2=0xD] line L [stream S]
+//   INDENT [ROLE: ]#INDEX KIND [DATA] [flags=0xF [(NAMES)]] [priority=P]
+//          [params=C] [member=M] [data2=0xD] line L [stream S]
 // DATA by the node's data class: a number, a quoted text (C escapes), "#N",
 // a real as VALUE/DECIMALS, a loop record as {var #N init #N cond #N incr #N
 // body #N} (WHILE: cond and body; 0 for none), an operator as CODE (SYMBOL).
@@ -192,13 +214,16 @@ inline bool SgraphValid(const _sgraph *g, uintptr_t n) { return n != 0 && n < g-
 // node is printed once; a node met again is the line "[ROLE: ]-> #N". A link
 // to an index that is no node prints "#N (no such node)". Indentation stops
 // growing at 32 levels; deeper lines carry their depth as "(D) ". The stream
-// line is shown when nonzero and unlike the line. When some nodes are not
-// reached from the root, a last line counts them.
+// line is shown when nonzero and unlike the line. NAMES are the flag names
+// of SgraphFlagsOf joined by "|", for kinds with named bits. When some
+// nodes are not reached from the root, a last line counts them.
 // The JSON and DOT forms list every node 1..count-1 in index order. In JSON
 // a WHILE record has only "cond" and "body"; a real's value is null unless
 // finite; texts keep valid UTF-8 and write other bytes >= 0x80 as \u00XX;
-// a text memberInfo (method declarations) is a string. The JSON text ends
-// with a newline.
+// a text memberInfo (method declarations) is a string; kinds with named
+// flag bits add "flagNames" after "flags": the names, then any unnamed rest
+// as one "0x..." entry. DOT labels show the flag names on a line of their
+// own. The JSON text ends with a newline.
 // The children of a node in the order the printers show them: its data
 // node, its loop record's nodes, left, right (the next sibling is not a
 // child). Fills out and returns how many there are.

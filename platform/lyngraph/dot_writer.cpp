@@ -92,6 +92,9 @@ void SgraphWriteDot(_sgraph *g, FILE *out)
         text += ' ';
         AppendKindName(text, n.kind);
         AppendLabelData(text, n);
+        std::string names;
+        if (AppendFlagNames(names, n.kind, n.flags))
+            text += "\\n" + names;  // names are plain ASCII
         text += "\"];\n";
         AppendEdges(text, g, id);
         if (text.size() >= 1 << 16) {

@@ -83,6 +83,29 @@ void AppendData(std::string &out, const SNODE &n)
     }
 }
 
+// "flagNames" for the kinds whose flag bits have names: the names of the
+// bits set, and the remaining bits as one "0x..." entry.
+void AppendFlagNameList(std::string &out, const SNODE &n)
+{
+    if (SgraphKindInfo(n.kind).flags == SFLAGS_NONE)
+        return;
+    out += ",\"flagNames\":[";
+    SgraphFlagNames named = SgraphFlagsOf(n.kind, n.flags);
+    for (int i = 0; i < named.count; ++i) {
+        if (i)
+            out += ',';
+        AppendJsonString(out, named.names[i]);
+    }
+    if (named.unnamed) {
+        char rest[16];
+        std::snprintf(rest, sizeof rest, "0x%X", named.unnamed);
+        if (named.count)
+            out += ',';
+        AppendJsonString(out, rest);
+    }
+    out += ']';
+}
+
 void AppendNode(std::string &out, const SNODE &n, uintptr_t id)
 {
     out += "{\"id\":";
@@ -96,6 +119,7 @@ void AppendNode(std::string &out, const SNODE &n, uintptr_t id)
     AppendField(out, "left", n.left);
     AppendField(out, "right", n.right);
     AppendField(out, "flags", n.flags);
+    AppendFlagNameList(out, n);
     AppendField(out, "line", n.line);
     AppendField(out, "streamLine", n.streamLine);
     AppendField(out, "priority", n.priority);

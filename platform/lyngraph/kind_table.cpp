@@ -1,5 +1,6 @@
-// The kind table: the name of every node kind and what its `data` (and
-// `memberInfo`) hold. All printers and the constructors read it.
+// The kind table: the name of every node kind, what its `data` (and
+// `memberInfo`) hold, and which bits of its `flags` have names. All
+// printers and the constructors read it.
 #include <array>
 
 #include "graph_store.h"
@@ -11,6 +12,7 @@ struct KindRow {
     const char *name;
     SDataClass data;
     SDataClass member = SDATA_NUMBER;
+    SFlagSet flags = SFLAGS_NONE;
 };
 
 constexpr KindRow kRows[] = {
@@ -47,25 +49,25 @@ constexpr KindRow kRows[] = {
     {NK_METHOD, "method", SDATA_TEXT},
     {NK_STATIC_METHOD, "static_method", SDATA_TEXT},
     {NK_STATIC_CLASS_METHOD, "static_class_method", SDATA_TEXT},
-    {NK_CLASS, "class", SDATA_TEXT},
-    {NK_STATIC_CLASS, "static_class", SDATA_TEXT},
-    {NK_VAR, "var", SDATA_NONE},
-    {NK_VAR_IS, "var_is", SDATA_NONE},
-    {NK_VAR_IS_IN, "var_is_in", SDATA_NONE},
-    {NK_CLASS_VAR, "class_var", SDATA_NONE},
-    {NK_CLASS_VAR_IS, "class_var_is", SDATA_NONE},
-    {NK_CLASS_VAR_IS_IN, "class_var_is_in", SDATA_NONE},
-    {NK_METHOD_DECL, "method_decl", SDATA_NONE, SDATA_TEXT},  // memberInfo: VAR name
+    {NK_CLASS, "class", SDATA_TEXT, SDATA_NUMBER, SFLAGS_CLASS},
+    {NK_STATIC_CLASS, "static_class", SDATA_TEXT, SDATA_NUMBER, SFLAGS_CLASS},
+    {NK_VAR, "var", SDATA_NONE, SDATA_NUMBER, SFLAGS_MEMBER_VAR},
+    {NK_VAR_IS, "var_is", SDATA_NONE, SDATA_NUMBER, SFLAGS_MEMBER_VAR},
+    {NK_VAR_IS_IN, "var_is_in", SDATA_NONE, SDATA_NUMBER, SFLAGS_MEMBER_VAR},
+    {NK_CLASS_VAR, "class_var", SDATA_NONE, SDATA_NUMBER, SFLAGS_MEMBER_VAR},
+    {NK_CLASS_VAR_IS, "class_var_is", SDATA_NONE, SDATA_NUMBER, SFLAGS_MEMBER_VAR},
+    {NK_CLASS_VAR_IS_IN, "class_var_is_in", SDATA_NONE, SDATA_NUMBER, SFLAGS_MEMBER_VAR},
+    {NK_METHOD_DECL, "method_decl", SDATA_NONE, SDATA_TEXT, SFLAGS_METHOD_MEMBER},  // memberInfo: VAR name
     {NK_BASE_CLASS, "base_class", SDATA_NONE},
     {NK_SHARE_CLASS, "share_class", SDATA_NONE},
     {NK_CLASS_METHOD, "class_method", SDATA_TEXT},
     {NK_WHILE, "while", SDATA_LOOP},
     {NK_FOR, "for", SDATA_LOOP},
-    {NK_METHOD_IS, "method_is", SDATA_NONE},
-    {NK_METHOD_IS_IN, "method_is_in", SDATA_NONE},
-    {NK_CLASS_METHOD_DECL, "class_method_decl", SDATA_NONE, SDATA_TEXT},
-    {NK_CLASS_METHOD_IS, "class_method_is", SDATA_NONE},
-    {NK_CLASS_METHOD_IS_IN, "class_method_is_in", SDATA_NONE},
+    {NK_METHOD_IS, "method_is", SDATA_NONE, SDATA_NUMBER, SFLAGS_METHOD_MEMBER},
+    {NK_METHOD_IS_IN, "method_is_in", SDATA_NONE, SDATA_NUMBER, SFLAGS_METHOD_MEMBER},
+    {NK_CLASS_METHOD_DECL, "class_method_decl", SDATA_NONE, SDATA_TEXT, SFLAGS_METHOD_MEMBER},
+    {NK_CLASS_METHOD_IS, "class_method_is", SDATA_NONE, SDATA_NUMBER, SFLAGS_METHOD_MEMBER},
+    {NK_CLASS_METHOD_IS_IN, "class_method_is_in", SDATA_NONE, SDATA_NUMBER, SFLAGS_METHOD_MEMBER},
     {NK_SECTION_EXPORTED, "section_exported", SDATA_NONE},
     {NK_SECTION_PROTECTED, "section_protected", SDATA_NONE},
     {NK_SECTION_HIDDEN, "section_hidden", SDATA_NONE},
@@ -85,9 +87,9 @@ constexpr std::array<SKindInfo, 256> BuildTable()
 {
     std::array<SKindInfo, 256> table{};
     for (SKindInfo &info : table)
-        info = {nullptr, SDATA_NONE, SDATA_NUMBER};
+        info = {nullptr, SDATA_NONE, SDATA_NUMBER, SFLAGS_NONE};
     for (const KindRow &row : kRows)
-        table[row.kind] = {row.name, row.data, row.member};
+        table[row.kind] = {row.name, row.data, row.member, row.flags};
     return table;
 }
 
@@ -101,6 +103,6 @@ using lyngraph::kindTable;
 
 const SKindInfo &SgraphKindInfo(unsigned kind)
 {
-    static constexpr SKindInfo kNoKind{nullptr, SDATA_NONE, SDATA_NUMBER};
+    static constexpr SKindInfo kNoKind{nullptr, SDATA_NONE, SDATA_NUMBER, SFLAGS_NONE};
     return kind < kindTable.size() ? kindTable[kind] : kNoKind;
 }

@@ -158,6 +158,24 @@ const char *OperatorSymbol(intptr_t code)
     return nullptr;
 }
 
+bool AppendFlagNames(std::string &out, unsigned kind, uint32_t flags)
+{
+    if (SgraphKindInfo(kind).flags == SFLAGS_NONE || flags == 0)
+        return false;
+    SgraphFlagNames named = SgraphFlagsOf(kind, flags);
+    for (int i = 0; i < named.count; ++i) {
+        if (i)
+            out += '|';
+        out += named.names[i];
+    }
+    if (named.unnamed) {
+        char rest[16];
+        std::snprintf(rest, sizeof rest, "%s0x%X", named.count ? "|" : "", named.unnamed);
+        out += rest;
+    }
+    return true;
+}
+
 void AppendKindName(std::string &out, unsigned kind)
 {
     if (const char *name = SgraphKindInfo(kind).name) {

@@ -29,6 +29,11 @@ const char *OperatorSymbol(intptr_t code);
 // The kind's table name, or "kind_N" for a number no kind uses.
 void AppendKindName(std::string &out, unsigned kind);
 
+// The named bits of a node's flags as "NAME|NAME|0xREST" (the rest: set
+// bits without a name); nothing for a kind without named bits or flags 0.
+// Returns whether it appended.
+bool AppendFlagNames(std::string &out, unsigned kind, uint32_t flags);
+
 inline const char *TextOf(uintptr_t word) { return reinterpret_cast<const char *>(word); }
 inline const REAL64 *RealOf(uintptr_t word) { return reinterpret_cast<const REAL64 *>(word); }
 inline const SLOOP *LoopOf(uintptr_t word) { return reinterpret_cast<const SLOOP *>(word); }

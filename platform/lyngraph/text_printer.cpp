@@ -112,6 +112,9 @@ void AppendFields(std::string &out, const SNODE &n)
     if (n.flags) {
         out += " flags=";
         AppendHex(out, n.flags);
+        std::string names;
+        if (AppendFlagNames(names, n.kind, n.flags))
+            out += " (" + names + ")";
     }
     if (n.priority) {
         out += " priority=";
