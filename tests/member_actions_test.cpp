@@ -320,11 +320,9 @@ TEST(MemberActions, PublishedMembersReachTheComponentModelInOrder)
     ExpectPublished(cases);
 }
 
-// ASSIGNMENT HIDDEN (or PROTECTED, EXPORTED) switches the scanner out of
-// the published section's keywords, so a published member after it is not
-// recognised yet. Waits for the scanner to keep the published keywords
-// after an assignment level.
-TEST(MemberActions, DISABLED_AnAssignmentLevelKeepsThePublishedSectionOpen)
+// ASSIGNMENT HIDDEN (or PROTECTED, EXPORTED) names a level, not a section:
+// the published members after it are still published.
+TEST(MemberActions, AnAssignmentLevelKeepsThePublishedSectionOpen)
 {
     const PublishedCase cases[] = {
         {"PROPERTY Width AS Numeric ASSIGNMENT HIDDEN\nPROPERTY Height AS Numeric ASSIGNMENT PROTECTED\n"
