@@ -364,4 +364,57 @@ TEST(GeneratedSource, ParserReadsOnIntoSourceAppendedAtTheEnd)
     EXPECT_EQ(seen.tokens, expected);
 }
 
+// Generated texts longer than the scanner's buffer make room: nothing of
+// them is lost.
+TEST(GeneratedSource, TextsLongerThanTheBufferMakeRoom)
+{
+    constexpr int kProperties = 3000;
+    int vars = 0, entries = 0;
+    bool ended = false;
+    ScanWith("CLASS Foo FROM Bar\nPUBLISHED:\nENDCLASS\n", [&](lexertest::ScannerRun &scan, int token) {
+        if (token == EXPORTED) {
+            for (int k = 0; k < kProperties; ++k) {
+                std::string name = "Property" + std::to_string(k);
+                LData type = PoolText("Numeric"), n = PoolText(name.c_str());
+                SetMemberType(&type);
+                AddProperty(&n);
+            }
+        } else if (token == VAR) {
+            ++vars;
+        } else if (token == ENDCLASS && !ended) {
+            ended = true;
+            LData base = {SnodeIdentifier(scan.graph(), MPAlloc("Bar", 4), 1), 0, 1, 1, 0};
+            LData name = PoolText("Foo");
+            SetBaseClasses(&base);
+            EndClass(&name);
+        } else if (token == STRING && std::strcmp(reinterpret_cast<const char *>(yylval.value), "Numeric") == 0) {
+            ++entries;  // one per property entry of the initComponent source
+        }
+    });
+    EXPECT_EQ(vars, kProperties + kProperties * 2);  // VAR p, and VAR p after each method
+    EXPECT_EQ(entries, kProperties);
+    EXPECT_EQ(ComponentRun::Codes(), "");
+}
+
+// A published class without FROM is never finished: the next class's
+// ENDCLASS inserts nothing, and that class is finished with the members of
+// both.
+TEST(GeneratedSource, UnfinishedClassCarriesOverToTheNext)
+{
+    int classes = 0;
+    const Scanned s = ScanWith("CLASS A\nPUBLISHED:\nENDCLASS\nCLASS B FROM Bar\nENDCLASS\n",
+                               [&](lexertest::ScannerRun &, int token) {
+                                   if (token == EXPORTED) {
+                                       LData type = PoolText("Numeric"), name = PoolText("Size");
+                                       SetMemberType(&type);
+                                       AddProperty(&name);
+                                   } else if (token == CLASS && ++classes == 2) {
+                                       EXPECT_EQ(EndClass(nullptr), 4);  // rule 289, class A
+                                   }
+                               });
+    EXPECT_EQ(s.Joined(s.Find("IDENTIFIER \"B\"@4")),
+              "IDENTIFIER \"B\"@4, FROM -@4, IDENTIFIER \"Bar\"@4, EOS -@5, ENDCLASS -@5, EOS -@6, END_OF_INPUT -@6");
+    EXPECT_EQ(TheComponentModel().currentClass.declarationsEmitted, 1);
+}
+
 }  // namespace
