@@ -9,6 +9,7 @@
 // member unreduced (it reads ENDCLASS as the lookahead that ends it), so the
 // lines are made and inserted only at the next token request, when every
 // member has been registered.
+#include <climits>
 #include <cstring>
 
 #include "component/component_model.h"
@@ -96,7 +97,8 @@ bool InsertAfterToken(const char *text, int n)
     int at = pos + 1;
     if (at <= end)
         ++at;
-    if (end + n > capacity - 1 && !(buffer = ScannerReserve(end + n, &capacity))) {
+    const bool fits = n <= capacity - 1 - end;
+    if (!fits && (n > INT_MAX - end || !(buffer = ScannerReserve(end + n, &capacity)))) {
         ErrorAtLine(MSG_GENERATED_SOURCE_TOO_LONG, run.currentLine, 0);
         return false;
     }

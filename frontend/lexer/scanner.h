@@ -14,8 +14,8 @@ int yylex();
 void ScannerSetInput(_codebuf *buf);
 // The buffer's first character; pos (last consumed), end (last loaded) and
 // the capacity that generated-source insertion may fill: 81920, or more
-// after a token longer than 40960 characters made the buffer grow (the
-// next run starts with 81920 again). The pointer is valid until the next
+// after a token longer than 40960 characters or generated source made the
+// buffer grow (the next run starts with 81920 again). The pointer is valid until the next
 // yylex.
 char *ScannerGetWindow(int *pos, int *end, int *capacity);
 // After a caller put characters into the buffer up to end: scanning goes on
