@@ -176,6 +176,8 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
                 return false;
         } else if (arg == "--short-names") {
             OptionSet(23, 0);
+        } else if (arg == "--doc") {
+            OptionSet(44, 1);
         } else if (arg.rfind("--", 0) == 0) {
             if (!SetByName(arg, error))
                 return false;
@@ -225,6 +227,9 @@ const char *HelpText()
            "                                error (option 8 off)\n"
            "  --short-names                 names keep 10 significant characters\n"
            "                                (option 23 off)\n"
+           "  --doc                         append the documentation of each published\n"
+           "                                class to a .dtl file beside the source file\n"
+           "                                it is declared in (option 44 on)\n"
            "  --option N[=VALUE]            switch option N on, or set its VALUE (decimal\n"
            "                                or 0x hexadecimal)\n"
            "  --NAME[=VALUE], --no-NAME     switch an option by name (below, or optionN)\n"

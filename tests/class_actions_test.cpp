@@ -152,15 +152,20 @@ class "L" flags=0x400000 @5
     testing_support::ExpectFixtures(cases, testing_support::WholeTree);
 }
 
+// A PUBLISHED label opens an EXPORTED section; the class gets the generated
+// section with its initComponent declaration after it.
 TEST(ClassActions, APublishedLabelOpensAnExportedSection)
 {
     Compiled c = Compile("CLASS K FROM B\nPUBLISHED:\nVAR a\nENDCLASS\n");
-    EXPECT_EQ(c.Tree(), R"(class "K" @1
+    EXPECT_EQ(c.Newest(NK_CLASS), R"(class "K" @1
   left: base_class @1
     left: identifier "B" @1
   section_exported @2
   var flags=0x133 @3
     left: identifier "a" @3
+  section_exported @4
+  class_method_decl flags=0x23 @5
+    left: identifier "initComponent" @5
 )");
     EXPECT_EQ(c.Codes(), "");
 }
@@ -179,7 +184,8 @@ TEST(ClassActions, APublishedClassNeedsABase)
     Compiled without = Compile("\nCLASS Widget\nPUBLISHED:\nVAR a\nENDCLASS\n");
     EXPECT_EQ(without.Codes(true), "E0300 2 class Widget has a PUBLISHED section but no base class (FROM)\n");
     EXPECT_EQ(without.Newest(NK_CLASS), "class \"Widget\" @2\n  left: section_exported @3\n  var flags=0x133 @4\n"
-                                        "    left: identifier \"a\" @4\n");
+                                        "    left: identifier \"a\" @4\n  section_exported @5\n"
+                                        "  class_method_decl flags=0x23 @6\n    left: identifier \"initComponent\" @6\n");
     EXPECT_EQ(Compile("CLASS Widget FROM Control\nPUBLISHED:\nVAR a\nENDCLASS\n").Codes(), "");
 }
 

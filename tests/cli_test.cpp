@@ -86,7 +86,7 @@ TEST(Command, HelpAndVersion)
     CommandRun help = Lynrir("--help");
     EXPECT_EQ(help.status, 0);
     for (const char *word : {"--tokens", "--trace-parse", "--dump-graph", "--option N[=VALUE]",
-                             "--no-implicit-main", "--short-names", "long-names"})
+                             "--no-implicit-main", "--short-names", "long-names", "--doc"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     EXPECT_EQ(Lynrir("--version").out, "lynrir 2.0 (build 906)\n");
 }
@@ -117,6 +117,21 @@ TEST(Command, ImplicitMainAndShortNamesAreSwitches)
     EXPECT_NE(names.out.find("\"VeryLongVa\""), std::string::npos) << names.out;
     CommandRun byName = Lynrir("--no-long-names --tokens " + Source("long.src", "VeryLongVariableName := 1\n"));
     EXPECT_NE(byName.out.find("\"VeryLongVa\""), std::string::npos) << byName.out;
+}
+
+// The documentation file is written only on request: a plain run (as
+// `make run` makes) leaves nothing beside the sources.
+TEST(Command, DocumentationFileOnlyWithDoc)
+{
+    std::string file = Source("pub.src", "CLASS Foo FROM Bar\nPUBLISHED:\nENDCLASS\n");
+    std::string dtl = ::testing::TempDir() + "pub.dtl";
+    std::remove(dtl.c_str());
+    CommandRun plain = Lynrir(file);
+    EXPECT_NE(plain.status, 2) << plain.out;
+    EXPECT_FALSE(std::ifstream(dtl).good());
+    CommandRun doc = Lynrir("--doc " + file);
+    EXPECT_NE(doc.status, 2) << doc.out;
+    std::remove(dtl.c_str());
 }
 
 TEST(Command, OptionsByNumberAndValue)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "component/component_model.h"
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lexer/token_listing.h"
@@ -21,8 +22,8 @@ struct ScannedToken {
 };
 
 // A fresh run over text: a graph for the pool copies and the pragma vector,
-// the file record, the message file, the scanner's flags as the library
-// starts with them. Everything is released when it goes out of scope, and
+// the file record, the message file, an idle component model, the
+// scanner's flags as the library starts with them. Everything is released when it goes out of scope, and
 // the flags are set back, so later tests see the library as it starts.
 class ScannerRun {
 public:
@@ -37,6 +38,7 @@ public:
         run.currentGraph = graph_;
         FinfoReplace(file);
         SetCurrentFileName(file);
+        ResetComponentModel();
         run.currentLine = 1;
         buf_ = {text_.data(), static_cast<uint32_t>(text_.size())};
         ScannerSetInput(&buf_);

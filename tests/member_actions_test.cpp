@@ -3,6 +3,8 @@
 // make into the component model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -271,12 +273,16 @@ struct PublishedCase {
 Calls PublishedCalls(const std::string &members)
 {
     Calls all = ComponentCalls("CLASS K FROM B\nPUBLISHED:\n" + members + "ENDCLASS\n");
-    Calls frame[] = {{"ResetComponentModel()", "BeginPublished()"}, {"SetBaseClasses(#N)", "EndClass(K)"}};
-    size_t head = frame[0].size(), tail = frame[1].size();
-    if (all.size() < head + tail || Calls(all.begin(), all.begin() + head) != frame[0] ||
-        Calls(all.end() - tail, all.end()) != frame[1])
+    // The frame: the run and the label, then the members' calls up to the
+    // generated declarations (whose ACCESS and ASSIGN methods call the
+    // model as well), and the class's end.
+    const Calls head = {"ResetComponentModel()", "BeginPublished()"};
+    const Calls tail = {"SetBaseClasses(#N)", "EndClass(K)"};
+    auto generated = std::find(all.begin(), all.end(), "InsertDeclarations()");
+    if (all.size() < head.size() + tail.size() || !std::equal(head.begin(), head.end(), all.begin()) ||
+        !std::equal(tail.begin(), tail.end(), all.end() - tail.size()) || generated == all.end())
         return all;  // shows the whole listing when the frame differs
-    return Calls(all.begin() + head, all.end() - tail);
+    return Calls(all.begin() + head.size(), generated);
 }
 
 void ExpectPublished(std::span<const PublishedCase> cases)
@@ -339,7 +345,10 @@ TEST(MemberActions, PublishedMembersLeavePlaceholdersInTheBody)
 {
     Compiled c = Compile("CLASS K FROM B\nPUBLISHED:\nDESCRIPTION \"k\"\nPROPERTY Size AS Numeric\n"
                          "EVENT Click HANDLER onClick\nEXPORTED:\nVAR v\nENDCLASS\n");
-    EXPECT_EQ(c.Tree(), R"(class "K" @1
+    // The generated section follows the class's own, at the ENDCLASS line
+    // and the one after it (the backspaces that separate its lines count
+    // none).
+    EXPECT_EQ(c.Newest(NK_CLASS), R"(class "K" @1
   left: base_class @1
     left: identifier "B" @1
   section_exported @2
@@ -349,6 +358,21 @@ TEST(MemberActions, PublishedMembersLeavePlaceholdersInTheBody)
   section_exported @6
   var flags=0x133 @7
     left: identifier "v" @7
+  section_exported @8
+  class_method_decl flags=0x23 @9
+    left: identifier "initComponent" @9
+  var flags=0x133 @9
+    left: identifier "Size" @9
+  method_decl flags=0x403 member="Size" @9
+    left: identifier "getSize" @9
+  method_decl flags=0x803 member="Size" @9
+    left: identifier "setSize" @9
+  var flags=0x133 @9
+    left: identifier "Click" @9
+  method_decl flags=0x803 member="Click" @9
+    left: identifier "setClick" @9
+  method_decl flags=0x403 member="Click" @9
+    left: identifier "getClick" @9
 )");
     EXPECT_EQ(c.Codes(), "");
 }

@@ -9,7 +9,7 @@
 
 #include "compile_support.h"
 #include "component/component_model.h"
-#include "component/component_stubs.h"
+#include "component/component_state.h"
 
 namespace {
 
@@ -481,6 +481,28 @@ std::string ChainFrom(const Compiled &c, const char *first)
     return "";
 }
 
+// The typed parameters the component model holds, as prefix|name|type in
+// the order they were registered, wherever they went: to a typed method of
+// a finished class or of the current one, or still pending.
+std::vector<std::string> RegisteredTypedParameters()
+{
+    std::vector<std::string> out;
+    auto add = [&out](const MemberList &parameters) {
+        for (const ComponentMember *p = parameters.head; p; p = p->next)
+            out.push_back(std::string(p->extra.CStr()) + "|" + p->name.CStr() + "|" + p->type.CStr());
+    };
+    auto addMethods = [&add](const ComponentClass &c) {
+        for (const ComponentMember *m = c.methods.head; m; m = m->next)
+            add(static_cast<const MethodMember *>(m)->parameters);
+    };
+    const ComponentModel &model = TheComponentModel();
+    for (const ComponentMember *c = model.finishedClasses.head; c; c = c->next)
+        addMethods(*static_cast<const ComponentClass *>(c));
+    addMethods(model.currentClass);
+    add(model.pendingParameters);
+    return out;
+}
+
 // Typed parameters and the keyword names EVENT and HANDLER exist only where
 // the scanner knows them as keywords: after PUBLISHED.
 TEST(OperandActions, TypedParametersAndKeywordNames)
@@ -492,17 +514,15 @@ TEST(OperandActions, TypedParametersAndKeywordNames)
         "METHOD m(a AS Numeric, REF b AS Date, val c AS Logic, ref d AS Char, e) AS Logic\n"
         "ENDCLASS\n");
     EXPECT_EQ(c.Errors(), "E0301 4\n");  // the prefix val
-    std::vector<std::string> registered;
-    for (const TypedParameterRecord &p : PendingTypedParameters())
-        registered.push_back(p.prefix + "|" + p.name + "|" + p.type);
-    EXPECT_EQ(registered, (std::vector<std::string>{"|a|Numeric", "REF|b|Date", "|c|Logic", "ref|d|Char"}));
+    EXPECT_EQ(RegisteredTypedParameters(),
+              (std::vector<std::string>{"|a|Numeric", "REF|b|Date", "|c|Logic", "ref|d|Char"}));
     EXPECT_EQ(ChainFrom(c, "a"), "identifier \"a\" @4\nidentifier \"b\" @4\nidentifier \"c\" @4\n"
                                  "identifier \"d\" @4\nidentifier \"e\" @4\n");
     EXPECT_EQ(ChainFrom(c, "FIELD"), "identifier \"FIELD\" @3\nidentifier \"EVENT\" @3\nidentifier \"HANDLER\" @3\n");
 
-    // A new run starts with no pending parameters.
+    // A new run starts with none.
     Compiled next = Compile("x := 1\n");
-    EXPECT_TRUE(PendingTypedParameters().empty());
+    EXPECT_TRUE(RegisteredTypedParameters().empty());
 }
 
 }  // namespace

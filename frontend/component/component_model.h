@@ -9,8 +9,8 @@
 
 #include "lyngraph.h"
 
-// FrontEnd, at the start of a run: forgets the classes finished in the
-// previous run (a class left unfinished stays current).
+// FrontEnd, at the start of a run: the model becomes idle, without the
+// classes, members and parameters of the previous run.
 int ResetComponentModel();
 // The scanner, at every PUBLISHED keyword.
 int BeginPublished();
@@ -42,8 +42,10 @@ int EndClass(LData *name);
 // A METHOD routine was defined (name: the mangled method name); it may
 // replace a generated accessor.
 int NoteMethodImplementation(LData *name);
-// The scanner, at ENDCLASS: nonzero when generated declaration lines were
-// inserted after the keyword (the scanner then returns EXPORTED).
+// The scanner, at ENDCLASS: nonzero when generated declaration lines go
+// after the keyword (the scanner then returns EXPORTED). They are made and
+// inserted at the next token request, once the parser has reduced the
+// class's last member.
 int ExpandClassEnd();
 // FrontEnd, after the parse: adds the accessor methods still missing.
 int CompleteComponents(_sgraph *g);

@@ -13,7 +13,9 @@
 // in locals; yylex falls back to the automaton wherever a shortcut cannot
 // tell.
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "driver/run_state.h"
@@ -69,6 +71,15 @@ struct ScannerBuffer {
 
     TokenObserver observer = nullptr;
     void *observerContext = nullptr;
+
+    // Generated source of the component model. Text for after the whole
+    // source is kept here until the caller's text has all been loaded; an
+    // end of input already handed out is reopened by such text; and the
+    // class declaration lines wait for the next token request.
+    std::string afterSource;
+    bool endReturned = false;
+    bool endReopened = false;
+    void (*atNextToken)() = nullptr;
 
     char *Buf() { return buffer; }
 };
@@ -169,6 +180,16 @@ bool Load(int &shift)
     scan.sourceChunkStart = scan.sourceRead;
     scan.sourceRead += n;
     scan.end += n;
+    // Generated source kept for after the source text goes in once the
+    // last part of the caller's text is in.
+    if (scan.sourceRead == scan.sourceEnd && !scan.afterSource.empty()) {
+        int kept = static_cast<int>(scan.afterSource.size());
+        EnsureRoom(scan.end + kept);
+        std::memcpy(scan.Buf() + scan.end + 1, scan.afterSource.data(), scan.afterSource.size());
+        scan.end += kept;
+        n += kept;
+        scan.afterSource.clear();
+    }
     scan.Buf()[scan.end + 1] = '\0';
     return n > 0;
 }
@@ -441,13 +462,20 @@ int yylex()
 {
     if (scan.fresh)
         ResetForRun();
+    if (scan.atNextToken) {  // generated declarations, before the held character goes back
+        void (*work)() = scan.atNextToken;
+        scan.atNextToken = nullptr;
+        work();
+    }
     for (;;) {
         Restore();
         ScanToken token = scan.quick ? QuickTake() : ScanToken{nullptr, 0, 0};
         if (token.rule == 0)
             token = AutomatonTake();
-        if (token.rule < 0)
+        if (token.rule < 0) {
+            scan.endReturned = true;
             return Finish(END_OF_INPUT);
+        }
         int result = token.rule ? RunRule(token) : kNoToken;
         if (result != kNoToken)
             return Finish(result);
@@ -484,6 +512,9 @@ void ScannerSetInput(_codebuf *buf)
     // does the last token's value (its flags word stays with later tokens).
     scanContext = ScannerContext{};
     yylval = LData{};
+    scan.afterSource.clear();
+    scan.endReturned = scan.endReopened = false;
+    scan.atNextToken = nullptr;
 }
 
 char *ScannerGetWindow(int *pos, int *end, int *capacity)
@@ -515,6 +546,50 @@ void ScannerSetWindow(int pos, int end)
     scan.end = end;
     buf[end + 1] = '\0';
 }
+
+// Generated source is kept within a quarter of the int range, so that the
+// buffer's positions and its doubling stay in range.
+constexpr size_t kMostGenerated = INT_MAX / 4;
+
+char *ScannerReserve(int last, int *capacity)
+{
+    if (last < 0 || static_cast<size_t>(last) > kMostGenerated)
+        return nullptr;
+    EnsureRoom(last);
+    *capacity = scan.capacity;
+    return scan.Buf();
+}
+
+bool ScannerAppendAfterSource(const char *text, size_t n)
+{
+    if (scan.fresh)
+        ResetForRun();
+    if (n > kMostGenerated || scan.afterSource.size() + static_cast<size_t>(scan.end + 1) + n > kMostGenerated)
+        return false;
+    if (scan.sourceRead != scan.sourceEnd) {
+        scan.afterSource.append(text, n);
+        return true;
+    }
+    int added = static_cast<int>(n);
+    EnsureRoom(scan.end + added);
+    std::memcpy(scan.Buf() + scan.end + 1, text, n);
+    scan.end += added;
+    scan.Buf()[scan.end + 1] = '\0';
+    if (scan.endReturned && added > 0) {
+        scan.endReturned = false;
+        scan.endReopened = true;
+    }
+    return true;
+}
+
+bool ScannerTakeReopenedEnd()
+{
+    bool reopened = scan.endReopened;
+    scan.endReopened = false;
+    return reopened;
+}
+
+void ScannerAtNextToken(void (*work)()) { scan.atNextToken = work; }
 
 char *CodeBlockSource(char *start)
 {

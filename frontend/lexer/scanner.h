@@ -1,6 +1,7 @@
 // The scanner: turns the run's text into tokens, one per yylex() call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lyngraph.h"
@@ -13,8 +14,8 @@ int yylex();
 void ScannerSetInput(_codebuf *buf);
 // The buffer's first character; pos (last consumed), end (last loaded) and
 // the capacity that generated-source insertion may fill: 81920, or more
-// after a token longer than 40960 characters made the buffer grow (the
-// next run starts with 81920 again). The pointer is valid until the next
+// after a token longer than 40960 characters or generated source made the
+// buffer grow (the next run starts with 81920 again). The pointer is valid until the next
 // yylex.
 char *ScannerGetWindow(int *pos, int *end, int *capacity);
 // After a caller put characters into the buffer up to end: scanning goes on
@@ -22,6 +23,29 @@ char *ScannerGetWindow(int *pos, int *end, int *capacity);
 // after it; text put on its position (when it was the last loaded one) is
 // read after it as well.
 void ScannerSetWindow(int pos, int end);
+
+// Generated source of the component model (a class's declaration lines
+// and initComponent method).
+//
+// Room for positions up to last: the buffer grows when need be (window
+// pointers got before are then stale). The buffer's first character and
+// the new capacity, or null when last is beyond what the buffer can hold.
+char *ScannerReserve(int last, int *capacity);
+// Text to be read after the whole source text: appended after the last
+// loaded character once the caller's text has all been loaded, and until
+// then kept and appended by the load that takes its last part. False when
+// the buffer cannot hold that much.
+bool ScannerAppendAfterSource(const char *text, size_t n);
+// True, once, after text was appended behind an end of input that yylex
+// had already returned: the parser takes the next token instead of that
+// end (an action appended a class's initComponent method while the end was
+// its lookahead).
+bool ScannerTakeReopenedEnd();
+// Work for the next token request, before scanning goes on (the window is
+// still that of the token returned last, its held character held): a
+// class's declaration lines are made only once the parser has reduced the
+// member it ended with, having read ENDCLASS as its lookahead.
+void ScannerAtNextToken(void (*work)());
 // Pool copy of the source from a code block's "{" (the value of its
 // BLOCK_PARAMS or BLOCK_NOPARAMS token, an address in the caller's text)
 // through the first character of the most recently scanned token. Both ends

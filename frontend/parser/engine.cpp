@@ -217,6 +217,11 @@ int Parse()
             return Overflow();
         top = slot;
         stateStack[slot] = state;
+        // An action appended generated source after the end of the input,
+        // which had been read as the lookahead (a class's initComponent
+        // method, the class ending the file): read on into that source.
+        if (yychar == 0 && ScannerTakeReopenedEnd())
+            yychar = -1;
     }
 }
 
