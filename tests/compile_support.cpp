@@ -26,6 +26,9 @@ void DefineOptions(const CompileOptions &o)
     if (o.option15 >= 0)
         OptionSetInt(15, o.option15);
     OptionSet(18, o.option18);
+    OptionSet(44, o.documentation);
+    OptionSet(42, o.dumpBuffer);
+    OptionSet(43, o.dumpBuffer);
 }
 
 std::string Quoted(const char *text)

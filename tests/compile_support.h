@@ -19,6 +19,8 @@ struct CompileOptions {
     bool longNames = true;      // option 23
     int option15 = -1;          // -1: off; else set with this value
     bool option18 = false;
+    bool documentation = false;  // option 44: the .dtl of published classes
+    bool dumpBuffer = false;     // options 42 and 43: the scanner's buffer and the graph on stdout
 };
 
 struct Compiled {

@@ -29,6 +29,30 @@ ScannerContext scanContext;
 
 namespace {
 
+// Where the run stands: the file record's fields and the message position.
+struct RunPosition {
+    Finfo record{};
+    int32_t currentLine = 0;
+    char currentFileName[sizeof run.currentFileName] = {};
+
+    static RunPosition Now()
+    {
+        RunPosition p;
+        if (run.finfo)
+            p.record = *run.finfo;
+        p.currentLine = run.currentLine;
+        std::memcpy(p.currentFileName, run.currentFileName, sizeof p.currentFileName);
+        return p;
+    }
+    void Restore() const
+    {
+        if (run.finfo)
+            *run.finfo = record;
+        run.currentLine = currentLine;
+        std::memcpy(run.currentFileName, currentFileName, sizeof currentFileName);
+    }
+};
+
 constexpr int kChunk = 40960;
 constexpr int kCapacity = 2 * kChunk;
 
@@ -80,6 +104,13 @@ struct ScannerBuffer {
     bool endReturned = false;
     bool endReopened = false;
     void (*atNextToken)() = nullptr;
+    // The first buffer position of text appended after the source (INT_MAX:
+    // none yet), and the run's position before a #line directive read
+    // there (see HoldSourcePosition).
+    int generatedFrom = INT_MAX;
+    bool sourcePositionHeld = false;
+    bool generatedPositionDue = false;
+    RunPosition sourcePosition, generatedPosition;
 
     char *Buf() { return buffer; }
 };
@@ -105,6 +136,8 @@ void ResetForRun()
     scan.bufferChunkStart = 1;
     scan.lastTokenSource = reinterpret_cast<uintptr_t>(scan.sourceRead);
     scan.lastTokenMapped = true;
+    scan.generatedFrom = INT_MAX;
+    scan.sourcePositionHeld = scan.generatedPositionDue = false;
     scan.fresh = false;
 }
 
@@ -163,6 +196,8 @@ int MoveTokenToFront()
     scan.tokenStart = 0;
     scan.end = length - 1;
     scan.pos -= shift;
+    if (scan.generatedFrom != INT_MAX)
+        scan.generatedFrom = std::max(0, scan.generatedFrom - shift);
     return shift;
 }
 
@@ -185,6 +220,7 @@ bool Load(int &shift)
     if (scan.sourceRead == scan.sourceEnd && !scan.afterSource.empty()) {
         int kept = static_cast<int>(scan.afterSource.size());
         EnsureRoom(scan.end + kept);
+        scan.generatedFrom = std::min(scan.generatedFrom, scan.end + 1);
         std::memcpy(scan.Buf() + scan.end + 1, scan.afterSource.data(), scan.afterSource.size());
         scan.end += kept;
         n += kept;
@@ -447,6 +483,14 @@ inline int Finish(int token)
     const Finfo *f = run.finfo;
     yylval.line = f ? f->line : 0;
     yylval.streamLine = f ? f->streamLine : 0;
+    if (scan.sourcePositionHeld) {
+        // The token carries its place in the generated text; the run
+        // stands at the source's end until the parser asks for more.
+        scan.generatedPosition = RunPosition::Now();
+        scan.sourcePosition.Restore();
+        scan.sourcePositionHeld = false;
+        scan.generatedPositionDue = true;
+    }
     if (token != END_OF_INPUT) {
         scan.lastTokenPos = scan.tokenStart;
         scan.lastTokenMapped = false;
@@ -462,6 +506,10 @@ int yylex()
 {
     if (scan.fresh)
         ResetForRun();
+    if (scan.generatedPositionDue) {
+        scan.generatedPosition.Restore();
+        scan.generatedPositionDue = false;
+    }
     if (scan.atNextToken) {  // generated declarations, before the held character goes back
         void (*work)() = scan.atNextToken;
         scan.atNextToken = nullptr;
@@ -572,6 +620,7 @@ bool ScannerAppendAfterSource(const char *text, size_t n)
     }
     int added = static_cast<int>(n);
     EnsureRoom(scan.end + added);
+    scan.generatedFrom = std::min(scan.generatedFrom, scan.end + 1);
     std::memcpy(scan.Buf() + scan.end + 1, text, n);
     scan.end += added;
     scan.Buf()[scan.end + 1] = '\0';
@@ -590,6 +639,25 @@ bool ScannerTakeReopenedEnd()
 }
 
 void ScannerAtNextToken(void (*work)()) { scan.atNextToken = work; }
+
+void ScannerNoteInsertion(int at, int n)
+{
+    if (scan.generatedFrom != INT_MAX && at <= scan.generatedFrom)
+        scan.generatedFrom += n;
+}
+
+bool ScannerTokenIsAppended(const ScanToken &token)
+{
+    return token.text - scan.Buf() >= scan.generatedFrom;
+}
+
+void HoldSourcePosition()
+{
+    if (!scan.sourcePositionHeld) {
+        scan.sourcePosition = RunPosition::Now();
+        scan.sourcePositionHeld = true;
+    }
+}
 
 char *CodeBlockSource(char *start)
 {

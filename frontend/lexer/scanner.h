@@ -46,6 +46,9 @@ bool ScannerTakeReopenedEnd();
 // class's declaration lines are made only once the parser has reduced the
 // member it ended with, having read ENDCLASS as its lookahead.
 void ScannerAtNextToken(void (*work)());
+// n characters were put into the buffer at position at (the declaration
+// lines, before the text appended after the source).
+void ScannerNoteInsertion(int at, int n);
 // Pool copy of the source from a code block's "{" (the value of its
 // BLOCK_PARAMS or BLOCK_NOPARAMS token, an address in the caller's text)
 // through the first character of the most recently scanned token. Both ends

@@ -39,6 +39,8 @@ bool IsWordCharacter(char c)
 
 int LineDirectiveAction(ScanToken &t)
 {
+    if (ScannerTokenIsAppended(t))
+        HoldSourcePosition();
     LineDirective(t.text, static_cast<size_t>(t.length));
     return kNoToken;
 }

@@ -75,6 +75,15 @@ void ScannerUseShortcuts(bool on);
 void ScannerGiveBack(ScanToken &token, int keep);
 // Select the start state (kScanStateNormal or kScanStateString).
 void ScannerBeginState(int state);
+// Whether the token lies in text appended after the source (generated).
+bool ScannerTokenIsAppended(const ScanToken &token);
+// A #line directive in appended text moves the run's position, but the
+// token after it is the lookahead with which the parser still finishes
+// what the source ended with (its last routine, its last class): until
+// the parser asks for the token after that one, the run's position (file
+// record, current line and file name) stays where the source ended, while
+// that token carries its place in the generated text.
+void HoldSourcePosition();
 // The address in the caller's text of the token's first character.
 uintptr_t ScannerTokenSource(const ScanToken &token);
 
