@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -34,7 +35,8 @@ CommandRun Lynrir(const std::string &arguments)
 
 CommandRun LynrirApart(const std::string &arguments, const std::string &environment)
 {
-    std::string errors = ::testing::TempDir() + "lynrir-stderr.txt";
+    // Each test runs in a process of its own, several at a time.
+    std::string errors = ::testing::TempDir() + "lynrir-stderr-" + std::to_string(getpid()) + ".txt";
     CommandRun r = RunShell(environment + (environment.empty() ? "" : " ") + LYNRIR_CLI + " " + arguments + " 2>" +
                             errors);
     r.err = ReadFile(errors);
