@@ -55,12 +55,21 @@ std::string Rows(_sgraph *g)
             continue;
         }
         if (shown[v.node]) {
-            out += ",null,\"\",\"\",\"\",0," + std::to_string(v.node) + "]";
+            out += ",null,\"\",\"\",\"\",0,";
+            out += std::to_string(v.node);
+            out += ']';
             continue;
         }
         shown[v.node] = 1;
-        out += "," + JsonString(t.kind ? t.kind : "?") + "," + JsonString(t.data) + "," + JsonString(t.flags) + "," +
-               JsonString(t.fields) + "," + std::to_string(t.line) + ",0]";
+        // Appended piece by piece (GCC 12 warns falsely on "text" + string at -O3).
+        for (const char *field : {t.kind ? t.kind : "?", static_cast<const char *>(t.data),
+                                  static_cast<const char *>(t.flags), static_cast<const char *>(t.fields)}) {
+            out += ',';
+            AppendJsonString(out, field);
+        }
+        out += ',';
+        out += std::to_string(t.line);
+        out += ",0]";
         const SNODE &n = g->nodes[v.node];
         if (n.next)
             stack.push_back({n.next, v.depth, ""});

@@ -44,10 +44,18 @@ TEST(CommandOutputs, WorkersKeepTheOrderOfTheFiles)
 {
     std::string args;
     for (int i = 0; i < 7; ++i) {
-        std::string text = "FUNCTION f" + std::to_string(i) + "\nRETURN " + std::to_string(i) + "\n";
+        std::string text = "FUNCTION f";
+        text += std::to_string(i);
+        text += "\nRETURN ";
+        text += std::to_string(i);
+        text += "\n";
         if (i % 3 == 1)
             text += "x := )\n";
-        args += " " + Source("job" + std::to_string(i) + ".src", text);
+        std::string name = "job";
+        name += std::to_string(i);
+        name += ".src";
+        args += ' ';
+        args += Source(name, text);
     }
     CommandRun one = LynrirApart("--summary --color=never" + args);
     CommandRun four = LynrirApart("-j 4 --summary --color=never" + args);
