@@ -1,5 +1,6 @@
-# Thin wrappers over CMake. `make run` builds and compiles the examples,
-# `make test` builds from scratch and runs every test.
+# Thin wrappers over CMake. `make run` builds the command (quietly: the log
+# is shown only when the build fails) and compiles the examples; `make test`
+# installs what the tests need, builds from scratch and runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -13,18 +14,30 @@ build:
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
-run: build
-	@echo "== lynrir on examples/ =="
+RUN_LOG = $(BUILD)/make-run.log
+
+run:
+	@mkdir -p $(BUILD)
+	@echo "== building lynrir (log in $(RUN_LOG)) =="
+	@( $(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo && \
+	   $(CMAKE) --build $(BUILD) -j $(JOBS) --target lynrir_cli ) >$(RUN_LOG) 2>&1 || \
+	  { cat $(RUN_LOG); echo "== build failed =="; exit 1; }
+	@echo "== lynrir --summary examples/*.src =="
 	@$(BUILD)/cli/lynrir --summary examples/*.src; status=$$?; \
-	  echo "== lynrir exit status: $$status =="; test $$status -le 1
+	  echo "== exit status $$status =="; test $$status -eq 0
+	@echo "== lynrir examples/errors/*.src (deliberate errors) =="
+	@$(BUILD)/cli/lynrir examples/errors/*.src; status=$$?; \
+	  echo "== exit status $$status (1: errors found, as intended) =="; test $$status -eq 1
 
 test:
+	bash .ci/install-deps
 	rm -rf $(BUILD)
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYNRIR_WERROR=ON
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
+	bash .ci/install-deps
 	rm -rf $(ASAN_BUILD)
 	$(CMAKE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLYNRIR_SANITIZE=ON -DLYNRIR_WERROR=ON
 	$(CMAKE) --build $(ASAN_BUILD) -j $(JOBS)

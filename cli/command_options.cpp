@@ -1,7 +1,9 @@
-// Option names and switches of the lynrir command.
+// Option names and switches of the lynrir command. Every on/off switch has
+// a --NAME and a --no-NAME form (and takes =yes/=no, =on/=off, =1/=0).
 #include "command_options.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,22 +16,24 @@ struct OptionDefinition {
     int number;
     const char *name;
     int initial;
-    const char *meaning;
+    const char *meaning;  // null: not listed (nothing in the front end reads it from the command line)
 };
 
 // Options the front end or its pragmas read; every other entry is defined
 // as "optionN" so that it can still be switched by name.
 const OptionDefinition kOptions[] = {
-    {6, "debug-info", 0, "debug information (switched by #pragma DEBUG)"},
+    {6, "debug-info", 0, nullptr},  // switched by #pragma DEBUG, read by a back end
     {8, "implicit-main", 1, "statements before the first routine form a routine MAIN"},
-    {15, "else-markers", 0, "with VALUE bit 0x100: an empty statement heads every ELSE and OTHERWISE"},
+    {15, "else-markers", 0, "with a VALUE that has bit 0x100: an empty statement heads every ELSE and OTHERWISE"},
     {18, "warn-method-class", 0, "warn when a method's class is taken from the only class of the file"},
     {23, "long-names", 1, "names keep their full length (off: 10 significant characters)"},
-    {37, "oem2ansi", 0, "character conversion (switched by #pragma OEM2ANSI)"},
-    {38, "ansi2oem", 0, "character conversion (switched by #pragma ANSI2OEM)"},
-    {42, "dump-scanner", 0, "with print-graph: dump the scanner buffer first"},
-    {43, "print-graph", 0, "print the syntax graph after each file"},
-    {44, "dtl", 0, "append the documentation of published classes to FILE.dtl"},
+    {37, "oem2ansi", 0, nullptr},   // switched by #pragma OEM2ANSI
+    {38, "ansi2oem", 0, nullptr},   // switched by #pragma ANSI2OEM
+    {42, "dump-scanner", 0, "with print-graph: the front end prints its scanner buffer first"},
+    {43, "print-graph", 0,
+     "the front end itself prints each graph in the text form on standard output (as --dump-graph=text, "
+     "but always to standard output: prefer --dump-graph)"},
+    {44, "dtl", 0, "append the documentation of published classes to FILE.dtl (as --doc)"},
 };
 
 constexpr int kOptionCount = 64;
@@ -55,6 +59,21 @@ bool ParseNumber(const char *text, int &value)
         return false;
     value = static_cast<int>(static_cast<uint32_t>(v));
     return true;
+}
+
+bool ParseOnOff(const std::string &text, bool &on)
+{
+    static const struct {
+        const char *word;
+        bool on;
+    } kWords[] = {{"1", true}, {"yes", true}, {"on", true}, {"true", true},
+                  {"0", false}, {"no", false}, {"off", false}, {"false", false}};
+    for (const auto &w : kWords)
+        if (text == w.word) {
+            on = w.on;
+            return true;
+        }
+    return false;
 }
 
 // "N[=VALUE]" of --option.
@@ -105,22 +124,104 @@ bool SetByName(const std::string &arg, std::string &error)
     return true;
 }
 
-bool ParseGraphFormat(const std::string &arg, GraphFormat &format)
+// The command's own on/off switches: --NAME, --no-NAME, --NAME=yes|no.
+struct Switch {
+    const char *name;
+    void (*set)(Command &, bool);
+};
+
+const Switch kSwitches[] = {
+    {"tokens", [](Command &c, bool on) { c.tokens = on; }},
+    {"trace-parse", [](Command &c, bool on) { c.traceParse = on; }},
+    {"summary", [](Command &c, bool on) { c.summary = on; }},
+    {"warnings", [](Command &c, bool on) { c.warnings = on; }},
+    {"warnings-as-errors", [](Command &c, bool on) { c.warningsAsErrors = on; }},
+    {"color", [](Command &c, bool on) { c.color = on ? ColorMode::Always : ColorMode::Never; }},
+    {"short-names", [](Command &, bool on) { OptionSet(23, on ? 0 : 1); }},
+    {"doc", [](Command &, bool on) { OptionSet(44, on ? 1 : 0); }},
+};
+
+// "--NAME", "--no-NAME", "--NAME=yes": 1 matched, 0 not a switch, -1 a bad value.
+int ParseSwitch(const std::string &arg, Command &cmd)
 {
-    static const struct {
-        const char *text;
-        GraphFormat format;
-    } kFormats[] = {{"--dump-graph", GraphFormat::Text},
-                    {"--dump-graph=text", GraphFormat::Text},
-                    {"--dump-graph=json", GraphFormat::Json},
-                    {"--dump-graph=dot", GraphFormat::Dot}};
-    for (const auto &f : kFormats)
-        if (arg == f.text) {
-            format = f.format;
+    std::string text = arg.substr(2);
+    bool on = true;
+    if (text.rfind("no-", 0) == 0) {
+        text = text.substr(3);
+        on = false;
+    }
+    size_t eq = text.find('=');
+    std::string name = text.substr(0, eq);
+    for (const Switch &s : kSwitches) {
+        if (name != s.name)
+            continue;
+        if (eq != std::string::npos) {
+            bool value = false;
+            if (!on || !ParseOnOff(text.substr(eq + 1), value))
+                return name == "color" && on ? 0 : -1;  // --color=WHEN is read elsewhere
+            on = value;
+        }
+        s.set(cmd, on);
+        return 1;
+    }
+    return 0;
+}
+
+// A value option: "--NAME VALUE", "--NAME=VALUE", and for a short one "-X
+// VALUE" or "-XVALUE". Returns whether arg is that option; value empty and
+// error set when its value is missing.
+bool TakeValue(const std::string &arg, const char *shortName, const char *longName, int argc, char **argv,
+               int &i, std::string &value, std::string &error)
+{
+    std::string longForm = longName ? std::string("--") + longName : std::string();
+    bool matched = false;
+    if (longName && arg.rfind(longForm + "=", 0) == 0) {
+        value = arg.substr(longForm.size() + 1);
+        matched = true;
+    } else if ((longName && arg == longForm) || (shortName && arg == shortName)) {
+        if (i + 1 >= argc) {
+            error = arg + " needs a value (see --help)";
+            value.clear();
+            return true;
+        }
+        value = argv[++i];
+        matched = true;
+    } else if (shortName && arg.size() > 2 && arg.rfind(shortName, 0) == 0) {
+        value = arg.substr(2);
+        matched = true;
+    }
+    if (matched && value.empty())
+        error = arg + " needs a value (see --help)";
+    return matched;
+}
+
+template <typename T>
+struct Word {
+    const char *text;
+    T value;
+};
+
+template <typename T, size_t N>
+bool ParseWord(const std::string &text, const Word<T> (&words)[N], T &out)
+{
+    for (const Word<T> &w : words)
+        if (text == w.text) {
+            out = w.value;
             return true;
         }
     return false;
 }
+
+constexpr Word<GraphFormat> kGraphFormats[] = {{"text", GraphFormat::Text},
+                                               {"json", GraphFormat::Json},
+                                               {"dot", GraphFormat::Dot},
+                                               {"html", GraphFormat::Html}};
+constexpr Word<ColorMode> kColorModes[] = {{"auto", ColorMode::Auto}, {"always", ColorMode::Always},
+                                           {"never", ColorMode::Never}};
+constexpr Word<DiagnosticsFormat> kDiagnosticsFormats[] = {{"text", DiagnosticsFormat::Text},
+                                                           {"json", DiagnosticsFormat::Json}};
+constexpr Word<PreprocessMode> kPreprocessModes[] = {{"light", PreprocessMode::Light},
+                                                     {"none", PreprocessMode::None}};
 
 }  // namespace
 
@@ -142,6 +243,7 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
     bool filesOnly = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        std::string value;
         if (filesOnly || arg.empty() || arg[0] != '-' || arg == "-") {
             cmd.files.push_back(arg);
         } else if (arg == "--") {
@@ -150,15 +252,63 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
             cmd.help = true;
         } else if (arg == "--version") {
             cmd.version = true;
-        } else if (arg == "--tokens") {
-            cmd.tokens = true;
-        } else if (arg == "--trace-parse") {
-            cmd.traceParse = true;
-        } else if (arg == "--summary") {
-            cmd.summary = true;
-        } else if (arg.rfind("--dump-graph", 0) == 0) {
-            if (!ParseGraphFormat(arg, cmd.dumpGraph)) {
-                error = "--dump-graph takes text, json or dot: '" + arg + "'";
+        } else if (arg == "--list-messages") {
+            cmd.listMessages = true;
+        } else if (arg == "-w") {
+            cmd.warnings = false;
+        } else if (arg == "-Werror") {
+            cmd.warningsAsErrors = true;
+        } else if (arg == "-Wno-error") {
+            cmd.warningsAsErrors = false;
+        } else if (arg == "--dump-graph") {
+            cmd.dumpGraph = GraphFormat::Text;
+        } else if (arg == "--no-dump-graph") {
+            cmd.dumpGraph = GraphFormat::None;
+        } else if (arg.rfind("--dump-graph=", 0) == 0) {
+            if (!ParseWord(arg.substr(13), kGraphFormats, cmd.dumpGraph)) {
+                error = "--dump-graph takes text, json, dot or html: '" + arg + "'";
+                return false;
+            }
+        } else if (arg.rfind("--color=", 0) == 0 && ParseWord(arg.substr(8), kColorModes, cmd.color)) {
+        } else if (TakeValue(arg, "-o", "output", argc, argv, i, value, error)) {
+            if (!error.empty())
+                return false;
+            cmd.output = value;
+        } else if (TakeValue(arg, nullptr, "sarif", argc, argv, i, value, error)) {
+            if (!error.empty())
+                return false;
+            cmd.sarif = value;
+        } else if (TakeValue(arg, "-I", "include-dir", argc, argv, i, value, error)) {
+            if (!error.empty())
+                return false;
+            cmd.includeDirs.push_back(value);
+        } else if (TakeValue(arg, "-D", "define", argc, argv, i, value, error)) {
+            if (!error.empty())
+                return false;
+            size_t eq = value.find('=');
+            cmd.defines.push_back({value.substr(0, eq), eq == std::string::npos ? "1" : value.substr(eq + 1)});
+        } else if (TakeValue(arg, "-j", "jobs", argc, argv, i, value, error)) {
+            if (!error.empty())
+                return false;
+            char *end = nullptr;
+            long n = std::strtol(value.c_str(), &end, 10);
+            if (*end || n < 1 || n > 256) {
+                error = "-j takes a number of worker processes from 1 to 256: '" + value + "'";
+                return false;
+            }
+            cmd.jobs = static_cast<int>(n);
+        } else if (TakeValue(arg, nullptr, "explain", argc, argv, i, value, error)) {
+            if (!error.empty())
+                return false;
+            cmd.explain = value;
+        } else if (TakeValue(arg, nullptr, "diagnostics", argc, argv, i, value, error)) {
+            if (!error.empty() || !ParseWord(value, kDiagnosticsFormats, cmd.diagnostics)) {
+                error = "--diagnostics takes text or json: '" + value + "'";
+                return false;
+            }
+        } else if (TakeValue(arg, nullptr, "pp", argc, argv, i, value, error)) {
+            if (!error.empty() || !ParseWord(value, kPreprocessModes, cmd.preprocess)) {
+                error = "--pp takes light or none: '" + value + "'";
                 return false;
             }
         } else if (arg == "--option" || arg.rfind("--option=", 0) == 0) {
@@ -174,12 +324,13 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
             }
             if (!SetByNumber(spec, error))
                 return false;
-        } else if (arg == "--short-names") {
-            OptionSet(23, 0);
-        } else if (arg == "--doc") {
-            OptionSet(44, 1);
         } else if (arg.rfind("--", 0) == 0) {
-            if (!SetByName(arg, error))
+            int matched = ParseSwitch(arg, cmd);
+            if (matched < 0) {
+                error = "'" + arg + "': an on/off switch takes yes/no, on/off, true/false or 1/0";
+                return false;
+            }
+            if (matched == 0 && !SetByName(arg, error))
                 return false;
         } else {
             error = "unknown option '" + arg + "' (see --help)";
@@ -189,53 +340,112 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
     return true;
 }
 
-std::string OptionListing()
+std::string HelpText()
 {
-    std::string out;
+    std::string text =
+        "usage: lynrir [options] FILE...\n"
+        "\n"
+        "Compiles each source FILE into its syntax graph and reports the errors and\n"
+        "warnings found. FILE - reads the standard input (messages name it <stdin>).\n"
+        "Exit status: 0 when no file had errors, 1 when one had (or a warning, with\n"
+        "-Werror), 2 on a usage or file error (the other files are still compiled).\n"
+        "Every on/off switch below has a --no-NAME form and takes =yes/=no\n"
+        "(=on/=off, =1/=0) as well.\n"
+        "\n"
+        "Output (all to standard output, or to FILE with -o):\n"
+        "  --dump-graph[=text|json|dot|html]\n"
+        "                        each file's syntax graph: an indented tree (default),\n"
+        "                        JSON, Graphviz DOT, or one self-contained HTML page\n"
+        "                        with a foldable tree and a search box\n"
+        "  --tokens              each token as the parser reads it:\n"
+        "                        LINE STREAMLINE NUMBER NAME VALUE, where VALUE is the\n"
+        "                        number of INTEGER, LOGICAL, operator and INIT/EXIT\n"
+        "                        priority tokens, the text in double quotes for names,\n"
+        "                        strings and macros (\\\", \\\\ and control bytes as\n"
+        "                        \\xNN), a REAL as its shortest exact text '/' its\n"
+        "                        decimals, else '-'\n"
+        "  --trace-parse         each reduction ('reduce RULE LHS') and each syntax\n"
+        "                        error as the parser meets it\n"
+        "  --summary             a summary of each file's graph: routines, classes\n"
+        "                        with their members, node counts, exports\n"
+        "  -o FILE, --output=FILE\n"
+        "                        write the output above to FILE; the front end's own\n"
+        "                        standard-output lines (accessor warnings, the text of\n"
+        "                        an unterminated bracket string) stay apart from it\n"
+        "\n"
+        "Messages (on standard error):\n"
+        "  --diagnostics=text|json\n"
+        "                        text: FILE:LINE[:COL]: error: TEXT [E0218] with the\n"
+        "                        source line and a caret, notes, and a closing count;\n"
+        "                        json: one JSON object per message and line\n"
+        "  --sarif FILE          also write all messages as a SARIF 2.1.0 log to FILE\n"
+        "  --color[=auto|always|never]\n"
+        "                        colour the messages (auto: on a terminal, unless\n"
+        "                        NO_COLOR is set); --no-color is --color=never\n"
+        "  -w, --no-warnings     show no warnings\n"
+        "  -Werror, --warnings-as-errors\n"
+        "                        warnings count as errors for the exit status\n"
+        "                        (-Wno-error: they do not)\n"
+        "  --explain CODE        what message CODE means, what causes it, an example\n"
+        "                        and how to fix it (CODE: E0218, W0105, 218, 0xC00000DA)\n"
+        "  --list-messages       every message with its code and severity\n"
+        "\n"
+        "Preprocessing:\n"
+        "  --pp=light|none       light (default): take out comments (// && /* */, lines\n"
+        "                        starting with * or NOTE), join a line ending in ';'\n"
+        "                        with the next, carry out #include, #define, #undef,\n"
+        "                        #ifdef, #ifndef, #else, #endif, and translate DO WHILE,\n"
+        "                        NEXT var, ? and ??; none: FILE is the output of the\n"
+        "                        full preprocessor, compiled as it is\n"
+        "  -I DIR, --include-dir=DIR\n"
+        "                        search DIR for #include files (after the including\n"
+        "                        file's own directory for #include \"FILE\")\n"
+        "  -D NAME[=TEXT], --define=NAME[=TEXT]\n"
+        "                        define NAME as TEXT (default 1) before each file\n"
+        "\n"
+        "Compiling:\n"
+        "  -j N, --jobs=N        compile in N worker processes; messages and output\n"
+        "                        still come file by file in command-line order\n"
+        "  --no-implicit-main    statements before the first routine are an error\n"
+        "                        (option 8 off)\n"
+        "  --short-names         names keep 10 significant characters (option 23 off)\n"
+        "  --doc                 append the documentation of each published class to a\n"
+        "                        .dtl file beside the source file it is declared in\n"
+        "                        (foo.src gives foo.dtl; option 44 on)\n"
+        "  --option N[=VALUE]    switch option N on, or set its VALUE (decimal or 0x\n"
+        "                        hexadecimal); setting a VALUE also switches it on\n"
+        "  --NAME, --no-NAME, --NAME=VALUE\n"
+        "                        switch a named option (below) on or off, or set its\n"
+        "                        VALUE, which also switches it on\n"
+        "  --help, --version\n"
+        "\n"
+        "Named options (number, name, meaning, [on] when on by default):\n";
     for (const OptionDefinition &d : kOptions) {
-        char line[256];
-        std::snprintf(line, sizeof line, "  %2d  --%-18s %s%s\n", d.number, d.name, d.meaning,
-                      d.initial ? " [on]" : "");
-        out += line;
+        if (!d.meaning)
+            continue;
+        char line[96];
+        std::snprintf(line, sizeof line, "  %2d  --%-18s ", d.number, d.name);
+        // Wrap the meaning at 78 columns under its column.
+        std::string words = std::string(d.meaning) + (d.initial ? " [on]" : "");
+        std::string current = line;
+        const std::string indent(26, ' ');
+        size_t start = 0;
+        while (start < words.size()) {
+            size_t end = words.find(' ', start);
+            if (end == std::string::npos)
+                end = words.size();
+            std::string word = words.substr(start, end - start);
+            if (current.size() + word.size() > 78 && current.size() > indent.size()) {
+                text += current + "\n";
+                current = indent;
+            }
+            current += word + " ";
+            start = end + 1;
+        }
+        text += current.substr(0, current.find_last_not_of(' ') + 1) + "\n";
     }
-    return out;
-}
-
-const char *HelpText()
-{
-    return "usage: lynrir [options] FILE...\n"
-           "\n"
-           "Compiles each preprocessed source FILE into its syntax graph and reports\n"
-           "the errors and warnings found; FILE - reads the standard input (messages\n"
-           "name it <stdin>). Exit status: 0 when no file had errors, 1 when one had,\n"
-           "2 on a usage or file error (the other files are still compiled).\n"
-           "\n"
-           "Options:\n"
-           "  --dump-graph[=text|json|dot]  print each file's syntax graph on standard\n"
-           "                                output (default form: text)\n"
-           "  --tokens                      print each token as the parser reads it:\n"
-           "                                LINE STREAMLINE NUMBER NAME VALUE, where VALUE\n"
-           "                                is the number of INTEGER, LOGICAL, operator and\n"
-           "                                INIT/EXIT priority tokens, the text in double\n"
-           "                                quotes for names, strings and macros (\\\", \\\\ and\n"
-           "                                control bytes written as \\xNN), a REAL as its\n"
-           "                                shortest exact text '/' its decimals, else '-'\n"
-           "  --trace-parse                 print each reduction ('reduce RULE LHS') and\n"
-           "                                each syntax error as the parser meets it\n"
-           "  --summary                     print a summary of each file's graph\n"
-           "  --no-implicit-main            statements before the first routine are an\n"
-           "                                error (option 8 off)\n"
-           "  --short-names                 names keep 10 significant characters\n"
-           "                                (option 23 off)\n"
-           "  --doc                         append the documentation of each published\n"
-           "                                class to a .dtl file beside the source file\n"
-           "                                it is declared in (option 44 on)\n"
-           "  --option N[=VALUE]            switch option N on, or set its VALUE (decimal\n"
-           "                                or 0x hexadecimal)\n"
-           "  --NAME[=VALUE], --no-NAME     switch an option by name (below, or optionN)\n"
-           "  --help, --version\n"
-           "\n"
-           "Named options:\n";
+    text += "\nSee the README for the output formats and examples.\n";
+    return text;
 }
 
 }  // namespace cli

@@ -1,22 +1,27 @@
-// lynrir: the driver program. Defines the options, compiles each FILE with
-// FrontEnd and shows what it found.
+// lynrir: the driver program. Defines the options, runs each FILE through
+// the light preprocessor and FrontEnd (in worker processes with -j), and
+// shows what it found: messages on standard error, dumps on standard output
+// or in the -o file.
 #include <csignal>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
-#include <new>
 #include <map>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "command_options.h"
-#include "source_file.h"
-#include "lexer/scanner.h"
-#include "lexer/token_listing.h"
-#include "lyngen.h"
-#include "lyngraph.h"
-#include "lynerr.h"
+#include "compile_file.h"
+#include "diagnostics_render.h"
+#include "html_graph.h"
+#include "json_diagnostics.h"
 #include "lynrir/lynrir.h"
-#include "parser/parse_trace.h"
+#include "message_catalog.h"
+#include "sarif.h"
+#include "source_file.h"
+#include "source_lines.h"
+#include "workers.h"
 
 namespace {
 
@@ -31,128 +36,74 @@ void InstallSignalHandlers()
     sigaction(SIGTERM, &action, nullptr);
 }
 
-void PrintToken(int token, const LData &value, void *)
-{
-    std::printf("%s\n", FormatTokenLine(token, value).c_str());
-}
+void Write(FILE *out, const std::string &text) { std::fwrite(text.data(), 1, text.size(), out); }
 
-// The texts of the identifiers on a next chain, joined by separator.
-std::string NameList(_sgraph *g, uintptr_t n, const char *separator)
-{
-    std::string names;
-    for (uintptr_t steps = 0; SgraphValid(g, n) && steps < g->count; n = g->nodes[n].next, ++steps) {
-        const SNODE &node = g->nodes[n];
-        if (!names.empty())
-            names += separator;
-        names += node.kind == NK_IDENTIFIER && node.data ? reinterpret_cast<const char *>(node.data) : "?";
+// What the files found, shown as each file is done and counted over all.
+class Report {
+public:
+    Report(const cli::Command &cmd, cli::SourceLines &sources) : cmd_(cmd), sources_(sources)
+    {
+        bool color = cmd.color == cli::ColorMode::Always ||
+                     (cmd.color == cli::ColorMode::Auto && cli::ColorWanted(STDERR_FILENO));
+        style_.color = color;
     }
-    return names;
-}
 
-std::string FlagNames(const SNODE &node)
-{
-    SgraphFlagNames named = SgraphFlagsOf(node.kind, node.flags);
-    std::string text;
-    for (int i = 0; i < named.count; ++i)
-        text += (i ? "|" : "") + std::string(named.names[i]);
-    if (named.unnamed) {
-        char rest[16];
-        std::snprintf(rest, sizeof rest, "%s0x%X", named.count ? "|" : "", named.unnamed);
-        text += rest;
-    }
-    return text;
-}
-
-// What a member declares: its names (a IS b IN c for the IS forms), the
-// VAR name of an accessor, or the placeholder of a published member.
-std::string MemberNames(_sgraph *g, const SNODE &member)
-{
-    switch (member.kind) {
-    case NK_MARKER:
-        return "(published member)";
-    case NK_VAR_IS: case NK_VAR_IS_IN: case NK_CLASS_VAR_IS: case NK_CLASS_VAR_IS_IN:
-    case NK_METHOD_IS: case NK_METHOD_IS_IN: case NK_CLASS_METHOD_IS: case NK_CLASS_METHOD_IS_IN: {
-        std::string names = NameList(g, member.left, " IN ");
-        size_t first = names.find(" IN ");
-        return first == std::string::npos ? names : names.replace(first, 4, " IS ");
-    }
-    default: {
-        std::string names = NameList(g, member.left, ", ");
-        if (member.memberInfo && SgraphKindInfo(member.kind).member == SDATA_TEXT)
-            names += std::string(" VAR ") + reinterpret_cast<const char *>(member.memberInfo);
-        return names;
-    }
-    }
-}
-
-// Under a class line: its base and shared classes, its sections and their
-// members with their flags by name.
-void PrintClassBody(_sgraph *g, const SNODE &c)
-{
-    uintptr_t n = c.left;
-    for (uintptr_t steps = 0; SgraphValid(g, n) && steps < g->count; n = g->nodes[n].next, ++steps) {
-        const SNODE &node = g->nodes[n];
-        const char *kind = SgraphKindInfo(node.kind).name;
-        if (node.kind == NK_BASE_CLASS || node.kind == NK_SHARE_CLASS)
-            std::printf("    %s %s\n", node.kind == NK_BASE_CLASS ? "from" : "sharing",
-                        NameList(g, node.left, ", ").c_str());
-        else if (node.kind >= NK_SECTION_EXPORTED && node.kind <= NK_SECTION_HIDDEN)
-            std::printf("    line %-5d %s\n", node.line, kind);
-        else {
-            char line[64];
-            std::snprintf(line, sizeof line, "      line %-5d %-18s ", node.line, kind ? kind : "?");
-            std::string text = line + MemberNames(g, node);
-            if (std::string flags = FlagNames(node); !flags.empty())
-                text += std::string(text.size() < 56 ? 56 - text.size() : 1, ' ') + flags;
-            std::printf("%s\n", text.c_str());
+    void File(const cli::FileResult &r)
+    {
+        std::fflush(stdout);
+        if (r.failed) {
+            std::fprintf(stderr, "lynrir: %s\n", r.failure.c_str());
+            failures_.push_back(r.failure);
         }
+        for (const cli::Diagnostic &d : r.diagnostics) {
+            if (cmd_.diagnostics == cli::DiagnosticsFormat::Json)
+                Write(stderr, cli::JsonDiagnosticLine(d));
+            else
+                Write(stderr, cli::RenderDiagnostic(d, sources_, style_));
+            if (!cmd_.sarif.empty())
+                all_.push_back(d);
+        }
+        std::fflush(stderr);
+        errors_ += r.errors;
+        warnings_ += r.warnings;
     }
-}
 
-void PrintSummary(const std::string &file, _sgraph *g)
-{
-    std::map<std::string, int> kinds;
-    int routines = 0;
-    for (uintptr_t n = 1; g && n < g->count; ++n) {
-        const char *name = SgraphKindInfo(g->nodes[n].kind).name;
-        ++kinds[name ? name : "?"];
+    // The closing count, the SARIF log; the exit status.
+    int Finish()
+    {
+        if (cmd_.diagnostics == cli::DiagnosticsFormat::Text)
+            Write(stderr, cli::CountLine(errors_, warnings_, cmd_.warningsAsErrors));
+        int status = !failures_.empty() ? 2 : (errors_ > 0 || (cmd_.warningsAsErrors && warnings_ > 0)) ? 1 : 0;
+        if (!cmd_.sarif.empty()) {
+            FILE *f = std::fopen(cmd_.sarif.c_str(), "w");
+            std::string log = cli::SarifLog(all_, failures_);
+            if (!f || std::fwrite(log.data(), 1, log.size(), f) != log.size() || std::fclose(f) != 0) {
+                std::fprintf(stderr, "lynrir: cannot write the SARIF log '%s'\n", cmd_.sarif.c_str());
+                status = 2;
+            }
+        }
+        return status;
     }
-    for (uintptr_t n = g ? g->root : 0, steps = 0; n && steps < g->count; n = g->nodes[n].next, ++steps)
-        ++routines;
-    std::printf("%s: %d top-level items, %lu nodes, %d errors, %d warnings\n", file.c_str(), routines,
-                g ? static_cast<unsigned long>(g->count - 1) : 0ul, lynerr::ErrorCount(),
-                lynerr::WarningCount());
-    for (uintptr_t n = g ? g->root : 0, steps = 0; n && steps < g->count; n = g->nodes[n].next, ++steps) {
-        const SNODE &node = g->nodes[n];
-        const SKindInfo &info = SgraphKindInfo(node.kind);
-        std::string data;
-        if (node.dataClass == SDATA_TEXT && node.data)
-            data = reinterpret_cast<const char *>(node.data);
-        else if (node.dataClass == SDATA_NUMBER)
-            data = std::to_string(static_cast<intptr_t>(node.data));
-        std::string flags = info.flags != SFLAGS_NONE && node.flags ? "  " + FlagNames(node) : "";
-        std::printf("  line %-5d %-18s %s%s\n", node.line, info.name ? info.name : "?", data.c_str(), flags.c_str());
-        if (node.kind == NK_CLASS || node.kind == NK_STATIC_CLASS)
-            PrintClassBody(g, node);
-    }
-    std::string line = "  nodes by kind:";
-    for (const auto &[name, count] : kinds)
-        line += " " + name + "=" + std::to_string(count);
-    std::printf("%s\n", line.c_str());
-    for (const lyngen::Export &e : lyngen::Exports())
-        std::printf("  export %s alias '%s' ordinal %u\n", e.name.c_str(), e.alias.c_str(), e.ordinal);
-    for (const std::string &lib : lyngen::RequiredLibraries())
-        std::printf("  requires library %s\n", lib.c_str());
-}
 
-void DumpGraph(_sgraph *g, cli::GraphFormat format)
+private:
+    const cli::Command &cmd_;
+    cli::SourceLines &sources_;
+    cli::RenderStyle style_;
+    std::vector<cli::Diagnostic> all_;
+    std::vector<std::string> failures_;
+    int errors_ = 0;
+    int warnings_ = 0;
+};
+
+// The HTML page has room for nothing but graphs.
+bool DumpsFit(const cli::Command &cmd, std::string &error)
 {
-    switch (format) {
-    case cli::GraphFormat::Text: SgraphWriteText(g, stdout); break;
-    case cli::GraphFormat::Json: SgraphWriteJson(g, stdout); break;
-    case cli::GraphFormat::Dot: SgraphWriteDot(g, stdout); break;
-    case cli::GraphFormat::None: break;
+    if (cmd.dumpGraph == cli::GraphFormat::Html && (cmd.tokens || cmd.traceParse || cmd.summary)) {
+        error = "--dump-graph=html makes a page of its own: write --tokens, --trace-parse and --summary "
+                "in another run";
+        return false;
     }
+    return true;
 }
 
 int Run(int argc, char **argv)
@@ -160,12 +111,12 @@ int Run(int argc, char **argv)
     cli::DefineOptions();
     cli::Command cmd;
     std::string error;
-    if (!cli::ParseCommandLine(argc, argv, cmd, error)) {
+    if (!cli::ParseCommandLine(argc, argv, cmd, error) || !DumpsFit(cmd, error)) {
         std::fprintf(stderr, "lynrir: %s\n", error.c_str());
         return 2;
     }
     if (cmd.help) {
-        std::printf("%s%s", cli::HelpText(), cli::OptionListing().c_str());
+        Write(stdout, cli::HelpText());
         return 0;
     }
     if (cmd.version) {
@@ -173,40 +124,74 @@ int Run(int argc, char **argv)
         std::printf("lynrir %u.%u (build %u)\n", v >> 24, (v >> 16) & 0xFF, v & 0xFFFF);
         return 0;
     }
+    if (cmd.listMessages) {
+        Write(stdout, cli::MessageListing());
+        return 0;
+    }
+    if (!cmd.explain.empty()) {
+        const cli::CatalogEntry *e = cli::FindMessage(cmd.explain);
+        if (!e) {
+            std::fprintf(stderr, "lynrir: no message '%s' (see --list-messages)\n", cmd.explain.c_str());
+            return 2;
+        }
+        Write(stdout, cli::Explanation(*e));
+        return 0;
+    }
     if (cmd.files.empty()) {
         std::fprintf(stderr, "lynrir: no input files (see --help)\n");
         return 2;
     }
 
-    rirRtlaInstalled(0);
-    InstallSignalHandlers();
-    if (cmd.tokens)
-        ScannerSetTokenObserver(PrintToken, nullptr);
-    if (cmd.traceParse)
-        ParseTraceEnable(stdout);
-
-    int status = 0;
-    for (const std::string &file : cmd.files) {
-        std::string text, reason;
-        if (!cli::ReadSourceFile(file, text, reason)) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "lynrir: cannot read '%s': %s\n", file.c_str(), reason.c_str());
-            status = 2;
-            continue;
-        }
-        std::string name = file == "-" ? cli::kStandardInputName : file;
-        _codebuf buf{text.data(), static_cast<uint32_t>(text.size())};
-        lyngen::Reset();
-        _sgraph *g = FrontEnd(name.data(), &buf);
-        if (lynerr::ErrorCount() > 0 && status == 0)
-            status = 1;
-        if (cmd.dumpGraph != cli::GraphFormat::None)
-            DumpGraph(g, cmd.dumpGraph);
-        if (cmd.summary)
-            PrintSummary(name, g);
-        SgraphDelete(g);
+    FILE *dumps = stdout;
+    if (!cmd.output.empty() && !(dumps = std::fopen(cmd.output.c_str(), "w"))) {
+        std::fprintf(stderr, "lynrir: cannot write '%s'\n", cmd.output.c_str());
+        return 2;
     }
+    // The standard input is read once, here, so that its lines can be shown
+    // under messages and a worker process can compile it.
+    std::map<std::string, std::string> texts;
+    cli::SourceLines sources;
+    for (const std::string &file : cmd.files) {
+        if (file != "-" || texts.count(file))
+            continue;
+        std::string text, reason;
+        if (cli::ReadSourceFile(file, text, reason)) {
+            sources.Add(cli::kStandardInputName, text);
+            texts[file] = std::move(text);
+        }
+    }
+    InstallSignalHandlers();
+    if (cmd.dumpGraph == cli::GraphFormat::Html)
+        Write(dumps, cli::HtmlPageStart());
+
+    Report report(cmd, sources);
+    if (cmd.jobs > 1 && cmd.files.size() > 1) {
+        cli::CompileInWorkers(cmd, texts, [&](size_t, cli::WorkerOutput &w) {
+            Write(stdout, w.standardOutput);
+            if (dumps != stdout)
+                Write(dumps, w.dumps);
+            report.File(w.result);
+        });
+    } else {
+        cli::PrepareCompiles(cmd, dumps);
+        for (const std::string &file : cmd.files) {
+            auto given = texts.find(file);
+            cli::FileResult r = cli::CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, dumps);
+            if (file == "-" && given == texts.end()) {  // "-" that could not be read
+                r.failed = true;
+                r.failure = "cannot read the standard input";
+            }
+            report.File(r);
+        }
+    }
+    if (cmd.dumpGraph == cli::GraphFormat::Html)
+        Write(dumps, cli::HtmlPageEnd());
     std::fflush(stdout);
+    int status = report.Finish();
+    if (dumps != stdout && std::fclose(dumps) != 0) {
+        std::fprintf(stderr, "lynrir: cannot write '%s'\n", cmd.output.c_str());
+        status = 2;
+    }
     return status;
 }
 
@@ -228,7 +213,9 @@ int main(int argc, char **argv)
     } catch (const std::bad_alloc &) {
         return Fail("out of memory");
     } catch (const std::exception &e) {
-        return Fail((std::string("internal error: ") + e.what()).c_str());
+        std::string what = "internal error: ";
+        what += e.what();
+        return Fail(what.c_str());
     } catch (...) {
         return Fail("internal error");
     }

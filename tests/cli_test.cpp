@@ -9,42 +9,20 @@
 #include <regex>
 #include <string>
 
+#include "command_support.h"
+
 namespace {
 
-struct CommandRun {
-    int status;
-    std::string out;  // standard output and standard error, in order
-};
-
-CommandRun Lynrir(const std::string &arguments)
-{
-    std::string command = std::string(LYNRIR_CLI) + " " + arguments + " 2>&1";
-    FILE *p = popen(command.c_str(), "r");
-    CommandRun r{-1, ""};
-    if (!p)
-        return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        r.out.append(buffer, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Source(const char *name, const std::string &text)
-{
-    std::string path = ::testing::TempDir() + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
+using testing_support::CommandRun;
+using testing_support::Lynrir;
+using testing_support::Source;
 
 TEST(Command, ExitStatusSaysWhatHappened)
 {
     EXPECT_EQ(Lynrir(Source("ok.src", "x := 1\nRETURN\n")).status, 0);
     CommandRun errors = Lynrir(Source("bad.src", "x := )\n"));
     EXPECT_EQ(errors.status, 1);
-    EXPECT_NE(errors.out.find("bad.src:1: error: syntax error [E0200]"), std::string::npos) << errors.out;
+    EXPECT_NE(errors.out.find("bad.src:1:6: error: syntax error [E0200]"), std::string::npos) << errors.out;
     CommandRun missing = Lynrir("/nonexistent/dir/none.src");
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "lynrir: cannot read '/nonexistent/dir/none.src': No such file or directory\n");
@@ -75,7 +53,9 @@ TEST(Command, DashReadsTheStandardInput)
 {
     CommandRun r = Lynrir("- < " + Source("in.src", "FUNCTION F(x)\nx := )\n"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("<stdin>:2: error: syntax error [E0200]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("<stdin>:2:6: error: syntax error [E0200]\n"
+                         "    2 | x := )\n"
+                         "      |      ^\n"), std::string::npos) << r.out;
     CommandRun summary = Lynrir("--summary - < " + Source("in2.src", "x := 1\r\nRETURN"));
     EXPECT_EQ(summary.status, 0);
     EXPECT_NE(summary.out.find("<stdin>: 1 top-level items"), std::string::npos) << summary.out;
@@ -85,9 +65,18 @@ TEST(Command, HelpAndVersion)
 {
     CommandRun help = Lynrir("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char *word : {"--tokens", "--trace-parse", "--dump-graph", "--option N[=VALUE]",
-                             "--no-implicit-main", "--short-names", "long-names", "--doc"})
+    for (const char *word : {"--tokens", "--trace-parse", "--dump-graph[=text|json|dot|html]", "--summary",
+                             "-o FILE", "--diagnostics=text|json", "--sarif FILE", "--color[=auto|always|never]",
+                             "-w, --no-warnings", "-Werror", "--explain CODE", "--list-messages", "--pp=light|none",
+                             "-I DIR", "-D NAME[=TEXT]", "-j N", "--option N[=VALUE]", "--no-implicit-main",
+                             "--short-names", "long-names", "--doc", "also switches it on", "--no-NAME",
+                             "prefer --dump-graph"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
+    // Options that nothing reads from the command line are not offered.
+    for (const char *word : {"oem2ansi", "ansi2oem", "debug-info", "option7"})
+        EXPECT_EQ(help.out.find(word), std::string::npos) << word;
+    for (size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
     EXPECT_EQ(Lynrir("--version").out, "lynrir 2.0 (build 906)\n");
 }
 
@@ -119,6 +108,30 @@ TEST(Command, ImplicitMainAndShortNamesAreSwitches)
     EXPECT_NE(byName.out.find("\"VeryLongVa\""), std::string::npos) << byName.out;
 }
 
+// Every on/off switch has its --no- form and takes a yes/no value; the last
+// one given counts.
+TEST(Command, SwitchesHaveTheirOpposites)
+{
+    std::string file = Source("long2.src", "VeryLongVariableName := 1\n");
+    struct Case {
+        const char *switches;
+        bool shortNames;
+    } cases[] = {
+        {"--short-names", true},        {"--short-names --no-short-names", false},
+        {"--short-names=1", true},      {"--short-names=no", false},
+        {"--no-long-names", true},      {"--no-long-names --long-names", false},
+    };
+    for (const Case &c : cases) {
+        CommandRun r = Lynrir(std::string(c.switches) + " --tokens " + file);
+        EXPECT_EQ(r.out.find("\"VeryLongVa\"") != std::string::npos, c.shortNames) << c.switches << r.out;
+    }
+    EXPECT_EQ(Lynrir("--short-names=maybe " + file).status, 2);
+    CommandRun summary = Lynrir("--summary --no-summary " + file);
+    EXPECT_EQ(summary.out.find("top-level items"), std::string::npos) << summary.out;
+    CommandRun tokens = Lynrir("--tokens=yes --no-tokens " + file);
+    EXPECT_EQ(tokens.out.find("IDENTIFIER"), std::string::npos) << tokens.out;
+}
+
 // The documentation file is written only on request: a plain run (as
 // `make run` makes) leaves nothing beside the sources.
 TEST(Command, DocumentationFileOnlyWithDoc)
@@ -131,7 +144,11 @@ TEST(Command, DocumentationFileOnlyWithDoc)
     EXPECT_FALSE(std::ifstream(dtl).good());
     CommandRun doc = Lynrir("--doc " + file);
     EXPECT_NE(doc.status, 2) << doc.out;
+    EXPECT_TRUE(std::ifstream(dtl).good());
     std::remove(dtl.c_str());
+    CommandRun undone = Lynrir("--doc --no-doc " + file);
+    EXPECT_NE(undone.status, 2) << undone.out;
+    EXPECT_FALSE(std::ifstream(dtl).good());
 }
 
 TEST(Command, OptionsByNumberAndValue)
@@ -156,6 +173,12 @@ TEST(Command, GraphForms)
     EXPECT_EQ(dot.out.rfind("digraph", 0), 0u) << dot.out;
     CommandRun text = Lynrir("--dump-graph " + file);
     EXPECT_NE(text.out.find("function \"MAIN\""), std::string::npos) << text.out;
+    CommandRun html = Lynrir("--dump-graph=html " + file);
+    EXPECT_EQ(html.out.rfind("<!DOCTYPE html>", 0), 0u) << html.out;
+    EXPECT_NE(html.out.find("MAIN"), std::string::npos) << html.out;
+    EXPECT_EQ(html.out.find("<script src"), std::string::npos);
+    EXPECT_EQ(html.out.find("<link"), std::string::npos);
+    EXPECT_EQ(Lynrir("--dump-graph=html --tokens " + file).status, 2);
 }
 
 TEST(Command, TraceShowsReductionsAndErrors)

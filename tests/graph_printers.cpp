@@ -95,7 +95,7 @@ const char kFixtureText[] = R"(graph: nodes 19, root #1
     init: #9 expression #6 line 2 stream 12
       data: #6 operator 357 (:=) line 2 stream 12
         left: #8 identifier "i" line 2 stream 12
-        right: #7 integer 1 flags=0x10000 line 2 stream 12
+        right: #7 integer 1 flags=0x10000 (LITERAL) line 2 stream 12
     cond: #10 binary_op 350 (<=) line 2 stream 12
       left: -> #5
       right: -> #3
@@ -357,19 +357,19 @@ TEST_F(GraphPrinters, JsonEscapesTextsAndKeepsValues)
     const char *expected =
         "{\"root\":1,\"nodes\":[\n"
         "{\"id\":1,\"kind\":6,\"kindName\":\"string\",\"data\":\"q\\\"b\\\\s\\u000A\\u0001\\u007F\xc3\xa9\\u00FF/\","
-        "\"next\":0,\"left\":0,\"right\":0,\"flags\":0,\"line\":1,\"streamLine\":1,\"priority\":0,"
+        "\"next\":0,\"left\":0,\"right\":0,\"flags\":0,\"flagNames\":[],\"line\":1,\"streamLine\":1,\"priority\":0,"
         "\"paramCount\":0,\"memberInfo\":0},\n"
         "{\"id\":2,\"kind\":5,\"kindName\":\"real\",\"data\":{\"value\":0.1,\"width\":3,\"decimals\":1},"
-        "\"next\":0,\"left\":0,\"right\":0,\"flags\":0,\"line\":2,\"streamLine\":2,\"priority\":0,"
+        "\"next\":0,\"left\":0,\"right\":0,\"flags\":0,\"flagNames\":[],\"line\":2,\"streamLine\":2,\"priority\":0,"
         "\"paramCount\":0,\"memberInfo\":0},\n"
         "{\"id\":3,\"kind\":1,\"kindName\":\"identifier\",\"data\":null,"
-        "\"next\":0,\"left\":0,\"right\":0,\"flags\":0,\"line\":3,\"streamLine\":3,\"priority\":0,"
+        "\"next\":0,\"left\":0,\"right\":0,\"flags\":0,\"flagNames\":[],\"line\":3,\"streamLine\":3,\"priority\":0,"
         "\"paramCount\":0,\"memberInfo\":0},\n"
         "{\"id\":4,\"kind\":50,\"kindName\":\"while\",\"data\":{\"cond\":0,\"body\":0},"
         "\"next\":0,\"left\":0,\"right\":0,\"flags\":0,\"line\":4,\"streamLine\":4,\"priority\":0,"
         "\"paramCount\":0,\"memberInfo\":0},\n"
         "{\"id\":5,\"kind\":2,\"kindName\":\"integer\",\"data\":-42,"
-        "\"next\":0,\"left\":0,\"right\":0,\"flags\":0,\"line\":-1,\"streamLine\":5,\"priority\":0,"
+        "\"next\":0,\"left\":0,\"right\":0,\"flags\":0,\"flagNames\":[],\"line\":-1,\"streamLine\":5,\"priority\":0,"
         "\"paramCount\":0,\"memberInfo\":0}\n"
         "]}\n";
     std::string json = Capture(SgraphWriteJson, g);
@@ -400,7 +400,14 @@ TEST_F(GraphPrinters, DotHasABoxPerNodeAndLabelledEdges)
     std::string dot = Capture(SgraphWriteDot, g);
     EXPECT_EQ(dot.rfind("digraph lyngraph {\n", 0), 0u);
     EXPECT_EQ(dot.substr(dot.size() - 2), "}\n");
-    EXPECT_EQ(Occurrences(dot, " [label=\"#"), g->count - 1);
+    // Node 19 is not reached from the root: it is not drawn.
+    EXPECT_EQ(Occurrences(dot, " [label=\"#"), g->count - 2);
+    EXPECT_EQ(dot.find("n19"), std::string::npos) << dot;
+    EXPECT_NE(dot.find("  ordering=out;\n"), std::string::npos);
+    EXPECT_NE(dot.find("n7 [label=\"#7 integer\\n1\\nLITERAL\"];"), std::string::npos) << dot;
+    // Left before right before next, in the order the edges are listed.
+    EXPECT_LT(dot.find("  n1 -> n2 [label=\"left\"]"), dot.find("  n1 -> n17 [label=\"next\"]"));
+    EXPECT_LT(dot.find("  n6 -> n8 [label=\"left\"]"), dot.find("  n6 -> n7 [label=\"right\"]"));
     EXPECT_NE(dot.find("  root -> n1;\n"), std::string::npos);
     EXPECT_NE(dot.find("  n1 -> n17 [label=\"next\"];\n"), std::string::npos);
     EXPECT_NE(dot.find("  n1 -> n2 [label=\"left\"];\n"), std::string::npos);

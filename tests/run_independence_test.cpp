@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "compile_support.h"
@@ -40,7 +41,7 @@ std::string RenderedByTheCommand(const std::string &source, const std::string &s
     const std::string path = ::testing::TempDir() + "alone.src";
     std::ofstream(path, std::ios::binary) << source;
     const std::string errors = ::testing::TempDir() + "alone.err";
-    const std::string command = std::string(LYNRIR_CLI) + " " + switches + " --dump-graph=text " + path + " 2>" + errors;
+    const std::string command = std::string(LYNRIR_CLI) + " " + switches + " --pp=none --dump-graph=text " + path + " 2>" + errors;
     std::string r;
     if (FILE *p = popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -48,8 +49,12 @@ std::string RenderedByTheCommand(const std::string &source, const std::string &s
             r.append(buffer, n);
         pclose(p);
     }
+    // The messages without what the command shows around them (the source
+    // line and caret, the closing count).
     std::ifstream in(errors, std::ios::binary);
-    r.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (std::string line; std::getline(in, line);)
+        if (!std::regex_search(line, std::regex(R"(^ +\d* \| | generated\.$)")))
+            r += line + "\n";
     return r;
 }
 

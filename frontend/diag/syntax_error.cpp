@@ -1,11 +1,14 @@
 // The syntax-error reporter: the message code is chosen by the token the
 // parser could not use, so misplaced block keywords, declarations, quotes,
 // brackets and the end of input each get a code of their own.
+#include <string>
+
 #include "diag/diagnostics.h"
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lexer/tokens.h"
 #include "lynerr.h"
+#include "parser/open_construct.h"
 
 namespace {
 
@@ -59,10 +62,37 @@ SyntaxErrorChoice ChooseSyntaxError(int token)
     return {MSG_SYNTAX, line, 1};
 }
 
+namespace {
+
+// An end of input that leaves something open says what and where it began:
+// a bracket string that swallowed the rest of the text, else the innermost
+// open block.
+void NoteWhatIsOpen()
+{
+    int line = 0, column = 0;
+    std::string note;
+    if (ScannerOpenBracketString(&line, &column)) {
+        note = "the bracket string opened at line " + std::to_string(line) +
+               " has no ']' on its line; the rest of the file was read as its text";
+    } else if (OpenConstruct open{}; InnermostOpenConstruct(open)) {
+        line = open.line;
+        column = 0;
+        note = std::string("the ") + open.name + " opened at line " + std::to_string(line) + " is not closed";
+    } else {
+        return;
+    }
+    Qe2Note(run.currentFileName, line, column, note.c_str());
+}
+
+}  // namespace
+
 void SyntaxError(const char *message, int token)
 {
     if (!message || token == -1)
         return;
     SyntaxErrorChoice c = ChooseSyntaxError(token);
-    ErrorAtLine(c.code, c.line, c.withLine);
+    // The column of the token read, when the message names its line.
+    Qe2Error(c.code, run.currentFileName, c.line, nullptr, ScannerLastTokenColumn(c.line));
+    if (token == END_OF_INPUT)
+        NoteWhatIsOpen();
 }

@@ -52,11 +52,11 @@ void LineDirective(const char *text, size_t n)
     run.currentLine = static_cast<int32_t>(number);
 }
 
-void PragmaLine(char *text)
+void PragmaLine(char *text, int column)
 {
     const Finfo *f = run.finfo;
     int32_t streamLine = f ? f->streamLine : 0;
     PRAGMAVECTOR *pragmas = run.currentGraph ? run.currentGraph->pragmas : nullptr;
     if (!PragmaDirective(pragmas, text, static_cast<unsigned long>(static_cast<uint32_t>(streamLine))))
-        Qe2Error(MSG_BAD_PRAGMA, f ? f->name : nullptr, streamLine, text, 0);
+        Qe2Error(MSG_BAD_PRAGMA, f ? f->name : nullptr, streamLine, text, column);
 }

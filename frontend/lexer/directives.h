@@ -8,5 +8,6 @@
 // ignored), else 1; the message file name and line follow.
 void LineDirective(const char *text, size_t n);
 // A "#pragma" line (terminated, without its line feed) for the pragma
-// directive parser; a line it rejects is reported as MSG_BAD_PRAGMA.
-void PragmaLine(char *text);
+// directive parser; a line it rejects is reported as MSG_BAD_PRAGMA, at the
+// column where the directive begins.
+void PragmaLine(char *text, int column);

@@ -96,6 +96,16 @@ struct ScannerBuffer {
     TokenObserver observer = nullptr;
     void *observerContext = nullptr;
 
+    // Where the current line began in the buffer (moved with the buffer),
+    // and the column and line of the token returned last: messages about
+    // that token name its column. An open bracket string's start, for the
+    // message at the end of the input it swallowed.
+    int lineStart = 1;
+    int lastColumn = 0;
+    int32_t lastLine = 0;
+    int32_t bracketLine = 0;
+    int bracketColumn = 0;
+
     // Generated source of the component model. Text for after the whole
     // source is kept here until the caller's text has all been loaded; an
     // end of input already handed out is reopened by such text; and the
@@ -138,6 +148,8 @@ void ResetForRun()
     scan.lastTokenMapped = true;
     scan.generatedFrom = INT_MAX;
     scan.sourcePositionHeld = scan.generatedPositionDue = false;
+    scan.lineStart = 1;
+    scan.lastColumn = 0;
     scan.fresh = false;
 }
 
@@ -198,6 +210,7 @@ int MoveTokenToFront()
     scan.pos -= shift;
     if (scan.generatedFrom != INT_MAX)
         scan.generatedFrom = std::max(0, scan.generatedFrom - shift);
+    scan.lineStart -= shift;
     return shift;
 }
 
@@ -494,6 +507,12 @@ inline int Finish(int token)
     if (token != END_OF_INPUT) {
         scan.lastTokenPos = scan.tokenStart;
         scan.lastTokenMapped = false;
+        // A run of line feeds has already moved the line start past itself.
+        int column = scan.tokenStart - scan.lineStart + 1;
+        scan.lastColumn = column > 0 ? column : 0;
+        scan.lastLine = run.currentLine;
+    } else {
+        scan.lastColumn = 0;
     }
     if (scan.observer)
         scan.observer(token, yylval, scan.observerContext);
@@ -530,6 +549,28 @@ int yylex()
     }
 }
 
+void ScannerLineBegins(const ScanToken &token)
+{
+    scan.lineStart = static_cast<int>(token.text - scan.Buf()) + token.length;
+}
+
+int ScannerColumnOf(const ScanToken &token)
+{
+    int column = static_cast<int>(token.text - scan.Buf()) - scan.lineStart + 1;
+    return column > 0 ? column : 0;
+}
+
+int ScannerLastTokenColumn(int line) { return line == scan.lastLine ? scan.lastColumn : 0; }
+
+bool ScannerOpenBracketString(int *line, int *column)
+{
+    if (scan.startState != kScanStateString)
+        return false;
+    *line = scan.bracketLine;
+    *column = scan.bracketColumn;
+    return true;
+}
+
 void ScannerGiveBack(ScanToken &token, int keep)
 {
     Restore();
@@ -540,6 +581,10 @@ void ScannerGiveBack(ScanToken &token, int keep)
 
 void ScannerBeginState(int state)
 {
+    if (state == kScanStateString && scan.startState != kScanStateString) {
+        scan.bracketLine = run.currentLine;
+        scan.bracketColumn = std::max(scan.tokenStart - scan.lineStart + 1, 0);
+    }
     scan.startState = state;
     scan.quick = scan.shortcuts && state == kScanStateNormal;
 }

@@ -66,6 +66,15 @@ uint32_t ScannerKeywordContext();
 // keywordsEnabled 1, keywordContext 0x1 (runs do not reset them).
 void ScannerResetContext();
 
+// Positions for messages about the token the parser was reading: the
+// 1-based column (in the scanned text) of the token yylex returned last, when
+// that token began on `line`, else 0 (a run of line feeds, the end of the
+// input, a token of another line).
+int ScannerLastTokenColumn(int line);
+// Whether the input ended inside a bracket string that no "]" closed on its
+// line; then the line and column of its "[".
+bool ScannerOpenBracketString(int *line, int *column);
+
 // Called with every token yylex returns (the --tokens listing).
 using TokenObserver = void (*)(int token, const LData &value, void *context);
 void ScannerSetTokenObserver(TokenObserver observer, void *context);

@@ -47,7 +47,7 @@ int LineDirectiveAction(ScanToken &t)
 
 int PragmaAction(ScanToken &t)
 {
-    PragmaLine(t.text);
+    PragmaLine(t.text, ScannerColumnOf(t));
     return kNoToken;
 }
 
@@ -201,6 +201,7 @@ void AddLines(int32_t &counter, int n)
 int LineEnd(ScanToken &t)
 {
     rirAbortIfSignalCatched();
+    ScannerLineBegins(t);
     AddLines(run.currentLine, t.length);
     if (run.finfo) {
         AddLines(run.finfo->line, t.length);

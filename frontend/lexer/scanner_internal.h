@@ -70,6 +70,12 @@ int WordAction(ScanToken &token);
 // tests turn this off to compare with the automaton alone.
 void ScannerUseShortcuts(bool on);
 
+// A run of line feeds ends at token's last character: the next line begins
+// after it (for the columns of later tokens).
+void ScannerLineBegins(const ScanToken &token);
+// The 1-based column of the token's first character in its line.
+int ScannerColumnOf(const ScanToken &token);
+
 // Keep only the first `keep` characters of the token; the rest is scanned
 // again. The token text stays terminated.
 void ScannerGiveBack(ScanToken &token, int keep);

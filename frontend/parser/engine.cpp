@@ -24,6 +24,7 @@ constexpr int kStackDepth = 2048;
 struct Engine {
     int states[kStackDepth];
     LData values[kStackDepth + 1];  // one more: $1 of an empty rule on a full stack
+    int errorTop = -1;              // the top entry when the last syntax error was reported
 };
 
 Engine engine;
@@ -171,6 +172,7 @@ int Parse()
                     continue;
                 }
                 if (yyerrflag == 0) {
+                    engine.errorTop = top;
                     TraceSyntaxError(yychar);
                     SyntaxError("syntax error", yychar);
                 }
@@ -229,8 +231,14 @@ int Parse()
 
 void ParserSetDefaultActionsOnly(bool on) { defaultActionsOnly = on; }
 
+ParseStackView ParserErrorStack()
+{
+    return {engine.states, engine.values, engine.errorTop};
+}
+
 int yyparse()
 {
+    engine.errorTop = -1;
     ParseStateReset();
     PrepareRuleActions();
     return ParseTraceOutput() ? Parse<true>() : Parse<false>();

@@ -20,6 +20,9 @@ void Qe2Error(uint32_t code, const char *file, int line, const char *text, int c
 void Qe2Warning(uint32_t code, const char *file, int line, const char *text, int column);
 void Qe2Va1Error(uint32_t code, const char *file, int line, int column, const char *insert);
 void Qe2Va1Warning(uint32_t code, const char *file, int line, int column, const char *insert);
+// A note on the message reported last in this run (what an error at the end
+// of the input leaves open, and where it began); column 0 when unknown.
+void Qe2Note(const char *file, int line, int column, const char *text);
 
 void *ndbgmalloc(unsigned int size);
 void *ndbgrealloc(void *block, unsigned int size);
@@ -29,6 +32,13 @@ namespace lynerr {
 
 enum class Severity { Error, Warning };
 
+struct Note {
+    std::string file;
+    int line;
+    int column;
+    std::string text;
+};
+
 struct Message {
     uint32_t code;
     Severity severity;
@@ -36,6 +46,7 @@ struct Message {
     int line;
     int column;
     std::string text;  // the formatted message text, insert included
+    std::vector<Note> notes = {};
 };
 
 // The table entry of a code; null for a code the table does not hold.
@@ -48,8 +59,10 @@ struct MessageInfo {
 const MessageInfo *Lookup(uint32_t code);
 const std::vector<MessageInfo> &Table();
 
-// "FILE:LINE: error: TEXT [E0204]"
+// "FILE:LINE: error: TEXT [E0204]" ("FILE:LINE:COLUMN: ..." with a column)
 std::string Format(const Message &m);
+// "FILE:LINE: note: TEXT"
+std::string FormatNote(const Note &n);
 
 // Messages are printed as they are reported to this stream (stderr by
 // default; null prints nothing) and kept for the run.

@@ -161,6 +161,9 @@ enum SFlagSet : uint32_t {
     SFLAGS_CLASS = 1,          // STATIC, FREEZE, FINAL
     SFLAGS_MEMBER_VAR = 2,     // visibility, assignment level, NOSAVE, NODEBUG/NODESIGN, VAR, CLASS, SHARED
     SFLAGS_METHOD_MEMBER = 3,  // visibility, CLASS, the method modifiers
+    SFLAGS_OPERAND = 4,        // increment/decrement steps, LITERAL, CONST_INIT, RECOVER_USING, SUPER
+    SFLAGS_ROUTINE = 5,        // INIT, EXIT procedures
+    SFLAGS_SEQUENCE = 6,       // TRY
 };
 
 struct SKindInfo {
@@ -184,6 +187,23 @@ struct SgraphFlagNames {
 };
 // Empty (count 0, unnamed = flags) for a kind without named bits.
 SgraphFlagNames SgraphFlagsOf(unsigned kind, uint32_t flags);
+// The storage class a declaration node's (kind 10) data word names: LOCAL,
+// STATIC, PRIVATE (also DECLARE), PUBLIC, MEMVAR, FIELD, REQUEST; null for
+// any other value.
+const char *SgraphStorageClassName(uintptr_t data);
+
+// A node's line of the text form in parts: the kind's name, the data as the
+// text form shows it ("" when none), the flags ("flags=0x.. (NAMES)", or ""),
+// the other fields (priority, params, member, data2; "" when none), the line.
+struct SgraphNodeText {
+    const char *kind;  // null for a number no kind uses
+    char data[96];
+    char flags[96];
+    char fields[96];
+    int32_t line;
+};
+// Longer texts are cut (with "..."); false for an index that is no node.
+bool SgraphDescribeNode(const _sgraph *g, uintptr_t n, SgraphNodeText *out);
 
 // Graph lifetime. Sgraph also creates the graph's pragma vector and makes the
 // graph the one MPAlloc and KorPoolInsert work in.
@@ -217,13 +237,16 @@ inline bool SgraphValid(const _sgraph *g, uintptr_t n) { return n != 0 && n < g-
 // line is shown when nonzero and unlike the line. NAMES are the flag names
 // of SgraphFlagsOf joined by "|", for kinds with named bits. When some
 // nodes are not reached from the root, a last line counts them.
-// The JSON and DOT forms list every node 1..count-1 in index order. In JSON
+// The JSON form lists every node 1..count-1 in index order. In JSON
 // a WHILE record has only "cond" and "body"; a real's value is null unless
 // finite; texts keep valid UTF-8 and write other bytes >= 0x80 as \u00XX;
 // a text memberInfo (method declarations) is a string; kinds with named
 // flag bits add "flagNames" after "flags": the names, then any unnamed rest
-// as one "0x..." entry. DOT labels show the flag names on a line of their
-// own. The JSON text ends with a newline.
+// as one "0x..." entry. The text form shows a declaration's storage class
+// after its number ("1 (LOCAL)"). The DOT form draws only the nodes reached
+// from the root, with flag names on a line of their own, and lists each
+// node's out-edges in the order data, loop record, left, right, next
+// (ordering=out keeps left before right). The JSON text ends with a newline.
 // The children of a node in the order the printers show them: its data
 // node, its loop record's nodes, left, right (the next sibling is not a
 // child). Fills out and returns how many there are.

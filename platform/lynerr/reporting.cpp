@@ -78,20 +78,38 @@ void Report(uint32_t code, const char *file, int line, int column, const char *i
 
 }  // namespace
 
+namespace {
+
+std::string Where(const std::string &file, int line, int column)
+{
+    std::string where = file.empty() ? std::string("lynrir") : file;
+    if (line > 0) {
+        where += ':';
+        where += std::to_string(line);
+        if (column > 0) {
+            where += ':';
+            where += std::to_string(column);
+        }
+    }
+    return where;
+}
+
+}  // namespace
+
+std::string FormatNote(const Note &n)
+{
+    std::string line = Where(n.file, n.line, n.column);
+    line += ": note: ";
+    line += n.text;
+    return line;
+}
+
 std::string Format(const Message &m)
 {
     char number[16];
     std::snprintf(number, sizeof number, "%c%04u", m.severity == Severity::Error ? 'E' : 'W',
                   static_cast<unsigned>(m.code & 0xFFFFu));
-    std::string where = m.file.empty() ? std::string("lynrir") : m.file;
-    if (m.line > 0) {
-        where += ':';
-        where += std::to_string(m.line);
-        if (m.column > 0) {
-            where += ':';
-            where += std::to_string(m.column);
-        }
-    }
+    std::string where = Where(m.file, m.line, m.column);
     return where + ": " + (m.severity == Severity::Error ? "error" : "warning") + ": " + m.text +
            " [" + number + "]";
 }
@@ -141,4 +159,18 @@ void Qe2Va1Error(uint32_t code, const char *file, int line, int column, const ch
 void Qe2Va1Warning(uint32_t code, const char *file, int line, int column, const char *insert)
 {
     Report(code, file, line, column, insert);
+}
+
+void Qe2Note(const char *file, int line, int column, const char *text)
+{
+    auto &r = lynerr::reporter();
+    if (r.messages.empty() || !text)
+        return;
+    lynerr::Note n{lynerr::FileOf(file), line, column, text};
+    if (r.out) {
+        std::string printed = lynerr::FormatNote(n);
+        std::fprintf(r.out, "%s\n", printed.c_str());
+        std::fflush(r.out);
+    }
+    r.messages.back().notes.push_back(std::move(n));
 }

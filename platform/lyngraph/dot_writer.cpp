@@ -1,4 +1,8 @@
-// The Graphviz DOT form: one box per node, one labelled edge per link.
+// The Graphviz DOT form: one box per node reached from the root, one
+// labelled edge per link; a node's out-edges in print order (data, loop
+// record, left, right, then next), which ordering=out keeps.
+#include <vector>
+
 #include "graph_store.h"
 #include "text_format.h"
 
@@ -64,9 +68,52 @@ void AppendEdges(std::string &out, const _sgraph *g, uintptr_t id)
             AppendEdge(out, g, id, loop->body, "body");
         }
     }
-    AppendEdge(out, g, id, n.next, "next");
     AppendEdge(out, g, id, n.left, "left");
     AppendEdge(out, g, id, n.right, "right");
+    AppendEdge(out, g, id, n.next, "next");
+}
+
+void AppendNode(std::string &text, const _sgraph *g, uintptr_t id)
+{
+    const SNODE &n = g->nodes[id];
+    text += "  n";
+    AppendUnsigned(text, id);
+    text += " [label=\"#";
+    AppendUnsigned(text, id);
+    text += ' ';
+    AppendKindName(text, n.kind);
+    AppendLabelData(text, n);
+    std::string names;
+    if (AppendFlagNames(names, n.kind, n.flags))
+        text += "\\n" + names;  // names are plain ASCII
+    text += "\"];\n";
+    AppendEdges(text, g, id);
+}
+
+// The nodes reached from the root, in index order.
+std::vector<uintptr_t> Reached(const _sgraph *g)
+{
+    std::vector<uint8_t> seen(g->count, 0);
+    std::vector<uintptr_t> stack;
+    if (SgraphValid(g, g->root))
+        stack.push_back(g->root);
+    while (!stack.empty()) {
+        uintptr_t id = stack.back();
+        stack.pop_back();
+        if (!SgraphValid(g, id) || seen[id])
+            continue;
+        seen[id] = 1;
+        const SNODE &n = g->nodes[id];
+        SgraphChild children[kMaxSgraphChildren];
+        for (int i = SgraphChildren(n, children) - 1; i >= 0; --i)
+            stack.push_back(children[i].node);
+        stack.push_back(n.next);
+    }
+    std::vector<uintptr_t> reached;
+    for (uintptr_t id = 1; id < g->count; ++id)
+        if (seen[id])
+            reached.push_back(id);
+    return reached;
 }
 
 }  // namespace
@@ -77,26 +124,14 @@ void SgraphWriteDot(_sgraph *g, FILE *out)
     using namespace lyngraph;
     if (!g || !out)
         return;
-    std::string text = "digraph lyngraph {\n  node [shape=box, fontname=\"monospace\"];\n";
+    std::string text = "digraph lyngraph {\n  ordering=out;\n  node [shape=box, fontname=\"monospace\"];\n";
     if (SgraphValid(g, g->root)) {
         text += "  root [shape=plaintext];\n  root -> n";
         AppendUnsigned(text, g->root);
         text += ";\n";
     }
-    for (uintptr_t id = 1; id < g->count; ++id) {
-        const SNODE &n = g->nodes[id];
-        text += "  n";
-        AppendUnsigned(text, id);
-        text += " [label=\"#";
-        AppendUnsigned(text, id);
-        text += ' ';
-        AppendKindName(text, n.kind);
-        AppendLabelData(text, n);
-        std::string names;
-        if (AppendFlagNames(names, n.kind, n.flags))
-            text += "\\n" + names;  // names are plain ASCII
-        text += "\"];\n";
-        AppendEdges(text, g, id);
+    for (uintptr_t id : Reached(g)) {
+        AppendNode(text, g, id);
         if (text.size() >= 1 << 16) {
             Write(out, text);
             text.clear();

@@ -46,6 +46,39 @@ constexpr FlagName kMethodMemberFlags[] = {
     {0x80000000, 0x80000000, "STATIC"},
 };
 
+// Statement and expression nodes: the step of ++/-- on an operand (before
+// or after it), a literal constant, a declaration's constant initializer,
+// the RECOVER USING name, a message sent to super.
+constexpr FlagName kOperandFlags[] = {
+    {0x1, 0x1, "PRE++"},
+    {0x2, 0x2, "PRE--"},
+    {0x4, 0x4, "POST++"},
+    {0x8, 0x8, "POST--"},
+    {0x10, 0x10, "RECOVER_USING"},
+    {0x10000, 0x10000, "LITERAL"},
+    {0x20000, 0x20000, "CONST_INIT"},
+    {0x04000000, 0x04000000, "SUPER"},
+};
+
+constexpr FlagName kRoutineFlags[] = {
+    {0x100000, 0x100000, "INIT"},
+    {0x200000, 0x200000, "EXIT"},
+};
+
+constexpr FlagName kSequenceFlags[] = {
+    {0x8000, 0x8000, "TRY"},
+};
+
+struct StorageName {
+    uintptr_t value;
+    const char *name;
+};
+
+constexpr StorageName kStorageClasses[] = {
+    {0x0001, "LOCAL"},  {0x0010, "STATIC"}, {0x0100, "PRIVATE"}, {0x0200, "PUBLIC"},
+    {0x0400, "MEMVAR"}, {0x0800, "FIELD"},  {0x1000, "REQUEST"},
+};
+
 struct FlagTable {
     const FlagName *rows;
     int count;
@@ -63,6 +96,9 @@ constexpr FlagTable kFlagTables[] = {
     Table(kClassFlags),
     Table(kMemberVarFlags),
     Table(kMethodMemberFlags),
+    Table(kOperandFlags),
+    Table(kRoutineFlags),
+    Table(kSequenceFlags),
 };
 
 }  // namespace
@@ -83,4 +119,12 @@ SgraphFlagNames SgraphFlagsOf(unsigned kind, uint32_t flags)
         }
     }
     return out;
+}
+
+const char *SgraphStorageClassName(uintptr_t data)
+{
+    for (const StorageName &s : kStorageClasses)
+        if (s.value == data)
+            return s.name;
+    return nullptr;
 }

@@ -17,35 +17,35 @@ struct KindRow {
 
 constexpr KindRow kRows[] = {
     {NK_MARKER, "marker", SDATA_NONE},
-    {NK_IDENTIFIER, "identifier", SDATA_TEXT},
-    {NK_INTEGER, "integer", SDATA_NUMBER},
-    {NK_LOGICAL, "logical", SDATA_NUMBER},
-    {NK_NIL, "nil", SDATA_NONE},
-    {NK_REAL, "real", SDATA_REAL},
-    {NK_STRING, "string", SDATA_TEXT},
-    {NK_MACRO_STRING, "macro_string", SDATA_TEXT},
-    {NK_MACRO_VAR, "macro_var", SDATA_TEXT},
-    {NK_MACRO_EXPR, "macro_expr", SDATA_NODE},        // the expression list
+    {NK_IDENTIFIER, "identifier", SDATA_TEXT, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_INTEGER, "integer", SDATA_NUMBER, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_LOGICAL, "logical", SDATA_NUMBER, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_NIL, "nil", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_REAL, "real", SDATA_REAL, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_STRING, "string", SDATA_TEXT, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_MACRO_STRING, "macro_string", SDATA_TEXT, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_MACRO_VAR, "macro_var", SDATA_TEXT, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_MACRO_EXPR, "macro_expr", SDATA_NODE, SDATA_NUMBER, SFLAGS_OPERAND},        // the expression list
     {NK_DECLARATION, "declaration", SDATA_NUMBER},    // storage-class bits
-    {NK_ARRAY, "array", SDATA_NONE},
-    {NK_SUBSCRIPT, "subscript", SDATA_NONE},
-    {NK_EXPRESSION, "expression", SDATA_NODE},
-    {NK_ALIAS, "alias", SDATA_NONE},
-    {NK_ALIAS_LIST, "alias_list", SDATA_NONE},
-    {NK_CODEBLOCK, "codeblock", SDATA_TEXT},          // the block's source text
-    {NK_CALL, "call", SDATA_NONE},
-    {NK_INLINE_IF, "inline_if", SDATA_NODE},          // the condition
+    {NK_ARRAY, "array", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_SUBSCRIPT, "subscript", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_EXPRESSION, "expression", SDATA_NODE, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_ALIAS, "alias", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_ALIAS_LIST, "alias_list", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_CODEBLOCK, "codeblock", SDATA_TEXT, SDATA_NUMBER, SFLAGS_OPERAND},          // the block's source text
+    {NK_CALL, "call", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_INLINE_IF, "inline_if", SDATA_NODE, SDATA_NUMBER, SFLAGS_OPERAND},          // the condition
     {NK_PARAMETERS, "parameters", SDATA_NONE},
     {NK_PARAMETERS_STMT, "parameters_stmt", SDATA_NONE},
-    {NK_PARAMLIST, "paramlist", SDATA_NONE},
-    {NK_BYREF, "byref", SDATA_NONE},
+    {NK_PARAMLIST, "paramlist", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_BYREF, "byref", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
     {NK_IF, "if", SDATA_NODE},                        // the condition
     {NK_RETURN, "return", SDATA_NONE},
     {NK_LOOP, "loop", SDATA_NONE},
     {NK_EXIT, "exit", SDATA_NONE},
-    {NK_SEQUENCE, "sequence", SDATA_NODE},            // the RECOVER USING name
-    {NK_FUNCTION, "function", SDATA_TEXT},
-    {NK_STATIC_FUNCTION, "static_function", SDATA_TEXT},
+    {NK_SEQUENCE, "sequence", SDATA_NODE, SDATA_NUMBER, SFLAGS_SEQUENCE},            // the RECOVER USING name
+    {NK_FUNCTION, "function", SDATA_TEXT, SDATA_NUMBER, SFLAGS_ROUTINE},
+    {NK_STATIC_FUNCTION, "static_function", SDATA_TEXT, SDATA_NUMBER, SFLAGS_ROUTINE},
     {NK_METHOD, "method", SDATA_TEXT},
     {NK_STATIC_METHOD, "static_method", SDATA_TEXT},
     {NK_STATIC_CLASS_METHOD, "static_class_method", SDATA_TEXT},
@@ -72,15 +72,15 @@ constexpr KindRow kRows[] = {
     {NK_SECTION_PROTECTED, "section_protected", SDATA_NONE},
     {NK_SECTION_HIDDEN, "section_hidden", SDATA_NONE},
     {NK_CONST, "const", SDATA_NONE},
-    {NK_SEND_VAR, "send_var", SDATA_NONE},
-    {NK_SEND_METHOD, "send_method", SDATA_NONE},
-    {NK_SEND, "send", SDATA_NODE},                    // the chain's last message
+    {NK_SEND_VAR, "send_var", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_SEND_METHOD, "send_method", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_SEND, "send", SDATA_NODE, SDATA_NUMBER, SFLAGS_OPERAND},                    // the chain's last message
     {NK_ANNOUNCE, "announce", SDATA_TEXT},
-    {NK_OPERATOR, "operator", SDATA_OPERATOR},
-    {NK_BINARY_OP, "binary_op", SDATA_OPERATOR},
-    {NK_UNARY_OP, "unary_op", SDATA_OPERATOR},
+    {NK_OPERATOR, "operator", SDATA_OPERATOR, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_BINARY_OP, "binary_op", SDATA_OPERATOR, SDATA_NUMBER, SFLAGS_OPERAND},
+    {NK_UNARY_OP, "unary_op", SDATA_OPERATOR, SDATA_NUMBER, SFLAGS_OPERAND},
     // A rewritten operand keeps the data class it was made with.
-    {NK_HASH_OPERAND, "hash_operand", SDATA_NONE},
+    {NK_HASH_OPERAND, "hash_operand", SDATA_NONE, SDATA_NUMBER, SFLAGS_OPERAND},
 };
 
 constexpr std::array<SKindInfo, 256> BuildTable()

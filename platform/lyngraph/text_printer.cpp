@@ -1,6 +1,7 @@
 // The indented tree form of a graph (the format is described in lyngraph.h).
 // The walk keeps its own stack: chains and nesting of any length print
 // without deep C++ recursion, and each node is printed once.
+#include <cstring>
 #include <vector>
 
 #include "graph_store.h"
@@ -103,19 +104,29 @@ void AppendData(std::string &out, const SNODE &n)
     default:  // SDATA_NUMBER, or a class word written by hand
         out += ' ';
         AppendNumber(out, static_cast<intptr_t>(n.data));
+        if (const char *storage = n.kind == NK_DECLARATION ? SgraphStorageClassName(n.data) : nullptr) {
+            out += " (";
+            out += storage;
+            out += ')';
+        }
         return;
     }
 }
 
-void AppendFields(std::string &out, const SNODE &n)
+void AppendFlags(std::string &out, const SNODE &n)
 {
-    if (n.flags) {
-        out += " flags=";
-        AppendHex(out, n.flags);
-        std::string names;
-        if (AppendFlagNames(names, n.kind, n.flags))
-            out += " (" + names + ")";
-    }
+    if (!n.flags)
+        return;
+    out += "flags=";
+    AppendHex(out, n.flags);
+    std::string names;
+    if (AppendFlagNames(names, n.kind, n.flags))
+        out += " (" + names + ")";
+}
+
+// priority, params, member, data2: each " NAME=VALUE".
+void AppendOtherFields(std::string &out, const SNODE &n)
+{
     if (n.priority) {
         out += " priority=";
         AppendUnsigned(out, n.priority);
@@ -135,6 +146,15 @@ void AppendFields(std::string &out, const SNODE &n)
         out += " data2=";
         AppendHex(out, n.data2);
     }
+}
+
+void AppendFields(std::string &out, const SNODE &n)
+{
+    if (n.flags) {
+        out += ' ';
+        AppendFlags(out, n);
+    }
+    AppendOtherFields(out, n);
     out += " line ";
     AppendNumber(out, n.line);
     if (n.streamLine != 0 && n.streamLine != n.line) {
@@ -247,6 +267,42 @@ int SgraphChildren(const SNODE &n, SgraphChild (&out)[kMaxSgraphChildren])
     add(n.left, "left");
     add(n.right, "right");
     return count;
+}
+
+namespace {
+
+// Copies text into a fixed field, cut with "..." when it does not fit.
+template <size_t N>
+void Fill(char (&field)[N], const std::string &text)
+{
+    if (text.size() < N) {
+        std::memcpy(field, text.c_str(), text.size() + 1);
+        return;
+    }
+    std::memcpy(field, text.data(), N - 4);
+    std::memcpy(field + N - 4, "...", 4);
+}
+
+}  // namespace
+
+bool SgraphDescribeNode(const _sgraph *g, uintptr_t id, SgraphNodeText *out)
+{
+    using namespace lyngraph;
+    if (!g || !out || !SgraphValid(g, id))
+        return false;
+    const SNODE &n = g->nodes[id];
+    std::string text;
+    AppendData(text, n);
+    Fill(out->data, text.empty() ? text : text.substr(1));
+    text.clear();
+    AppendFlags(text, n);
+    Fill(out->flags, text);
+    text.clear();
+    AppendOtherFields(text, n);
+    Fill(out->fields, text.empty() ? text : text.substr(1));
+    out->kind = SgraphKindInfo(n.kind).name;
+    out->line = n.line;
+    return true;
 }
 
 void SgraphPrint(_sgraph *g)

@@ -1,0 +1,38 @@
+#include "json_diagnostics.h"
+
+#include "json_text.h"
+#include "message_catalog.h"
+
+namespace cli {
+namespace {
+
+void AppendPosition(std::string &out, const Diagnostic &d)
+{
+    out += "\"file\":" + JsonString(d.file);
+    out += ",\"line\":" + std::to_string(d.line);
+    if (d.column > 0)
+        out += ",\"column\":" + std::to_string(d.column);
+}
+
+}  // namespace
+
+std::string JsonDiagnosticLine(const Diagnostic &d)
+{
+    std::string out = "{";
+    AppendPosition(out, d);
+    out += ",\"severity\":\"";
+    out += SeverityName(d.severity);
+    out += "\",\"code\":" + JsonString(CodeName(d.code, d.severity));
+    out += ",\"number\":" + std::to_string(d.code);
+    out += ",\"text\":" + JsonString(d.text);
+    out += ",\"notes\":[";
+    for (size_t i = 0; i < d.notes.size(); ++i) {
+        out += i ? ",{" : "{";
+        AppendPosition(out, d.notes[i]);
+        out += ",\"text\":" + JsonString(d.notes[i].text) + "}";
+    }
+    out += "]}\n";
+    return out;
+}
+
+}  // namespace cli

@@ -1,0 +1,41 @@
+#include "source_lines.h"
+
+#include "source_file.h"
+
+namespace cli {
+namespace {
+
+std::vector<std::string> Split(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.emplace_back(text, start, end - start);
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+void SourceLines::Add(const std::string &file, const std::string &text) { files_[file] = Split(text); }
+
+const std::string *SourceLines::Line(const std::string &file, int line)
+{
+    auto it = files_.find(file);
+    if (it == files_.end()) {
+        std::string text, reason;
+        std::vector<std::string> lines;
+        if (!file.empty() && file != kStandardInputName && ReadSourceFile(file, text, reason))
+            lines = Split(text);
+        it = files_.emplace(file, std::move(lines)).first;
+    }
+    if (line < 1 || static_cast<size_t>(line) > it->second.size())
+        return nullptr;
+    return &it->second[static_cast<size_t>(line) - 1];
+}
+
+}  // namespace cli

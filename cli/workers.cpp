@@ -1,0 +1,321 @@
+// Worker processes: fork, a pipe each; a worker writes one record per file
+// ([index][length][payload]), and the parent reads all pipes as data comes,
+// so no worker waits on another.
+#include "workers.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace cli {
+namespace {
+
+// ---- The payload of a record ----
+
+class Writer {
+public:
+    void U32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out_ += static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    void I32(int v) { U32(static_cast<uint32_t>(v)); }
+    void Str(const std::string &s)
+    {
+        U32(static_cast<uint32_t>(s.size()));
+        out_ += s;
+    }
+    void Diag(const Diagnostic &d)
+    {
+        U32(static_cast<uint32_t>(d.severity));
+        U32(d.code);
+        Str(d.file);
+        I32(d.line);
+        I32(d.column);
+        Str(d.text);
+        U32(static_cast<uint32_t>(d.notes.size()));
+        for (const Diagnostic &n : d.notes)
+            Diag(n);
+    }
+    std::string &Text() { return out_; }
+
+private:
+    std::string out_;
+};
+
+class Reader {
+public:
+    explicit Reader(const std::string &in) : in_(in) {}
+    bool Ok() const { return ok_; }
+    uint32_t U32()
+    {
+        if (at_ + 4 > in_.size()) {
+            ok_ = false;
+            return 0;
+        }
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<uint32_t>(static_cast<unsigned char>(in_[at_ + i])) << (8 * i);
+        at_ += 4;
+        return v;
+    }
+    int I32() { return static_cast<int>(U32()); }
+    std::string Str()
+    {
+        uint32_t n = U32();
+        if (!ok_ || at_ + n > in_.size()) {
+            ok_ = false;
+            return "";
+        }
+        std::string s = in_.substr(at_, n);
+        at_ += n;
+        return s;
+    }
+    Diagnostic Diag(int depth = 0)
+    {
+        Diagnostic d{};
+        d.severity = static_cast<Severity>(U32() % 3);
+        d.code = U32();
+        d.file = Str();
+        d.line = I32();
+        d.column = I32();
+        d.text = Str();
+        uint32_t notes = U32();
+        for (uint32_t i = 0; ok_ && i < notes && depth == 0; ++i)
+            d.notes.push_back(Diag(1));
+        return d;
+    }
+
+private:
+    const std::string &in_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+std::string Encode(const WorkerOutput &w)
+{
+    Writer out;
+    const FileResult &r = w.result;
+    out.Str(r.name);
+    out.U32(r.failed ? 1 : 0);
+    out.Str(r.failure);
+    out.I32(r.errors);
+    out.I32(r.warnings);
+    out.U32(static_cast<uint32_t>(r.diagnostics.size()));
+    for (const Diagnostic &d : r.diagnostics)
+        out.Diag(d);
+    out.Str(w.standardOutput);
+    out.Str(w.dumps);
+    return std::move(out.Text());
+}
+
+bool Decode(const std::string &payload, WorkerOutput &w)
+{
+    Reader in(payload);
+    FileResult &r = w.result;
+    r.name = in.Str();
+    r.failed = in.U32() != 0;
+    r.failure = in.Str();
+    r.errors = in.I32();
+    r.warnings = in.I32();
+    uint32_t count = in.U32();
+    for (uint32_t i = 0; in.Ok() && i < count; ++i)
+        r.diagnostics.push_back(in.Diag());
+    w.standardOutput = in.Str();
+    w.dumps = in.Str();
+    return in.Ok();
+}
+
+// ---- The worker's side ----
+
+bool WriteAll(int fd, const std::string &data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string Contents(FILE *f)
+{
+    std::string text;
+    std::fflush(f);
+    std::rewind(f);
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        text.append(chunk, n);
+    return text;
+}
+
+[[noreturn]] void Work(const Command &cmd, const std::map<std::string, std::string> &texts, size_t first,
+                       size_t step, int out)
+{
+    for (size_t i = first; i < cmd.files.size(); i += step) {
+        const std::string &file = cmd.files[i];
+        // The front end prints on standard output: catch that per file.
+        FILE *captured = std::tmpfile();
+        FILE *dumpFile = cmd.output.empty() ? nullptr : std::tmpfile();
+        WorkerOutput w;
+        if (!captured || (!cmd.output.empty() && !dumpFile)) {
+            w.result.name = file;
+            w.result.failed = true;
+            w.result.failure = "'" + file + "' not compiled: no room for a temporary file";
+        } else {
+            std::fflush(stdout);
+            dup2(fileno(captured), STDOUT_FILENO);
+            FILE *dumps = dumpFile ? dumpFile : stdout;
+            PrepareCompiles(cmd, dumps);
+            auto given = texts.find(file);
+            w.result = CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, dumps);
+            std::fflush(stdout);
+            w.standardOutput = Contents(captured);
+            if (dumpFile)
+                w.dumps = Contents(dumpFile);
+        }
+        std::string payload = Encode(w);
+        std::string header;
+        Writer h;
+        h.U32(static_cast<uint32_t>(i));
+        h.U32(static_cast<uint32_t>(payload.size()));
+        if (!WriteAll(out, h.Text()) || !WriteAll(out, payload))
+            _exit(1);
+        if (captured)
+            std::fclose(captured);
+        if (dumpFile)
+            std::fclose(dumpFile);
+    }
+    _exit(0);
+}
+
+// ---- The parent's side ----
+
+struct Worker {
+    pid_t pid = -1;
+    int fd = -1;
+    std::string buffer;
+};
+
+// Takes the complete records out of a worker's buffer.
+void TakeRecords(Worker &w, std::map<size_t, std::string> &ready)
+{
+    for (;;) {
+        if (w.buffer.size() < 8)
+            return;
+        Reader header(w.buffer);
+        size_t index = header.U32();
+        size_t length = header.U32();
+        if (w.buffer.size() < 8 + length)
+            return;
+        ready[index] = w.buffer.substr(8, length);
+        w.buffer.erase(0, 8 + length);
+    }
+}
+
+}  // namespace
+
+void CompileInWorkers(const Command &cmd, const std::map<std::string, std::string> &texts,
+                      const std::function<void(size_t, WorkerOutput &)> &done)
+{
+    size_t count = std::min<size_t>(static_cast<size_t>(cmd.jobs), cmd.files.size());
+    std::vector<Worker> workers(count);
+    std::fflush(nullptr);
+    for (size_t k = 0; k < count; ++k) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            break;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            for (size_t j = 0; j < k; ++j)
+                close(workers[j].fd);
+            Work(cmd, texts, k, count, fds[1]);
+        }
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            break;
+        }
+        workers[k].pid = pid;
+        workers[k].fd = fds[0];
+    }
+
+    std::map<size_t, std::string> ready;
+    size_t next = 0;
+    auto handOn = [&] {
+        for (auto it = ready.find(next); it != ready.end(); it = ready.find(next)) {
+            WorkerOutput w;
+            if (!Decode(it->second, w)) {
+                w = WorkerOutput{};
+                w.result.name = cmd.files[next];
+                w.result.failed = true;
+                w.result.failure = "'" + cmd.files[next] + "': the worker sent a damaged result";
+            }
+            ready.erase(it);
+            done(next++, w);
+        }
+    };
+    for (;;) {
+        std::vector<pollfd> polls;
+        std::vector<Worker *> polled;
+        for (Worker &w : workers)
+            if (w.fd >= 0) {
+                polls.push_back({w.fd, POLLIN, 0});
+                polled.push_back(&w);
+            }
+        if (polls.empty())
+            break;
+        if (poll(polls.data(), polls.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (size_t k = 0; k < polls.size(); ++k) {
+            if (!(polls[k].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            Worker &w = *polled[k];
+            char chunk[65536];
+            ssize_t n = read(w.fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                close(w.fd);
+                w.fd = -1;
+                continue;
+            }
+            w.buffer.append(chunk, static_cast<size_t>(n));
+            TakeRecords(w, ready);
+        }
+        handOn();
+    }
+    for (Worker &w : workers)
+        if (w.pid > 0)
+            waitpid(w.pid, nullptr, 0);
+    handOn();
+    // A worker that ended before it sent a file's result (or could not be
+    // started): that file is reported, not lost.
+    while (next < cmd.files.size()) {
+        if (ready.count(next)) {
+            handOn();
+            continue;
+        }
+        WorkerOutput w;
+        w.result.name = cmd.files[next] == "-" ? "<stdin>" : cmd.files[next];
+        w.result.failed = true;
+        w.result.failure = "'" + cmd.files[next] + "' not compiled: its worker process ended unexpectedly";
+        done(next++, w);
+    }
+}
+
+}  // namespace cli

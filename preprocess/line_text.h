@@ -1,0 +1,67 @@
+// Lines as the preprocessor works on them: comments taken out of a
+// physical line (outside string literals), and a logical line that knows
+// where each of its characters came from.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pp {
+
+// Where a character of a logical line came from; fixed for text that
+// replaced something (it all points at the start of what it replaced).
+struct Origin {
+    int line;
+    int column;
+    bool fixed;
+};
+
+struct LineText {
+    std::string text;
+    std::vector<Origin> origin;  // one per character of text
+
+    void Append(const std::string &part, int line, int firstColumn);
+    void AppendFixed(const std::string &part, Origin at);
+};
+
+// What the scanner of the front end would make of a character as far as
+// string literals go: after an operand a "[" is a subscript, elsewhere it
+// opens a bracket string. Carried across the lines a ";" joins.
+struct LexState {
+    bool inBlockComment = false;
+    int commentLine = 0;
+    int commentColumn = 0;
+    bool expectOperand = true;
+};
+
+// Where the string literal that starts at text[i] ends (one past its
+// closing quote or bracket), or npos when none starts there. A quote
+// without its closing quote on the line starts none.
+size_t StringLiteralEnd(const std::string &text, size_t i, bool expectOperand);
+// Whether an operand may follow character c (outside strings), as after an
+// operator or an opening bracket; not after a word, a number or a closing
+// bracket. Blanks leave it as it was.
+bool ExpectOperandAfter(char c, bool before);
+
+// A physical line without its comments: "//" and "&&" end the line, a
+// block comment becomes blanks (it may run over several lines: state
+// says), and at the start of a statement a line whose first word is "*" or
+// NOTE is empty. continues: the line ends in a ";" outside strings and
+// comments, which is taken away (the next line joins this one).
+struct CleanLine {
+    std::string text;
+    bool continues = false;
+};
+CleanLine CleanPhysicalLine(const std::string &line, int lineNumber, bool statementStart, LexState &state);
+
+// Calls visit(start, length) for every word (a letter or "_", then letters,
+// digits and "_") outside string literals, in order.
+void ForEachWord(const std::string &text, const std::function<void(size_t, size_t)> &visit);
+
+inline bool IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+inline bool IsWordChar(char c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace pp

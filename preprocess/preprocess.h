@@ -1,0 +1,92 @@
+// The light preprocessor of the lynrir command: what a hand-written source
+// needs before the front end can read it. Comments go, a ";" ending a line
+// joins the next one, #include, #define, #undef, #ifdef, #ifndef, #else and
+// #endif are carried out, and four common commands are translated
+// (DO WHILE, NEXT var, ? list, ?? list). #pragma and #line lines pass
+// through byte for byte. Every other directive (#command, #translate, #if,
+// ...) is reported as needing the full preprocessor.
+//
+// The text that comes out keeps the line numbers of the original files:
+// lines stay where they were (a joined line is followed by blank lines, a
+// comment line becomes blank), and included text is framed by #line
+// directives. Columns move only on joined lines and where text was
+// replaced; Locate maps a position of the output back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pp {
+
+struct Define {
+    std::string name;
+    std::string text;
+};
+
+// Reads a file into text (line ends as LF); false with the system's reason.
+using FileReader = std::function<bool(const std::string &path, std::string &text, std::string &reason)>;
+
+struct Options {
+    std::vector<std::string> includeDirs;  // -I, searched in order
+    std::vector<Define> defines;           // -D
+    FileReader readFile;                   // null: read from disk
+};
+
+enum class Severity { Error, Warning };
+
+struct Message {
+    uint32_t code;
+    Severity severity;
+    std::string file;
+    int line;
+    int column;  // 0 when unknown
+    std::string text;
+};
+
+// A position in the original files.
+struct Position {
+    std::string file;
+    int line;
+    int column;
+};
+
+struct Result {
+    std::string text;               // for FrontEnd
+    std::vector<Message> messages;  // in the order found
+    bool HasErrors() const;
+
+    // Where a position of the output lies in the original files. file and
+    // line are those the front end names (after #line), column the column
+    // in the output line (0: none, which stays 0).
+    Position Locate(const std::string &file, int line, int column) const;
+
+    // A run of columns of one output line that came from one place: from
+    // outColumn on, column C comes from `column + (C - outColumn)` of
+    // `line` (or from `column` itself for replaced text, fixed).
+    struct Piece {
+        int outColumn;
+        int line;
+        int column;
+        bool fixed;
+    };
+    // Only the lines whose columns moved, by (file, line).
+    std::map<std::pair<std::string, int>, std::vector<Piece>> moved;
+};
+
+// Preprocess the text of file (the name messages and #line give it).
+Result Preprocess(const std::string &file, const std::string &text, const Options &options);
+
+// The message table of the preprocessor (pp_messages.def).
+struct MessageInfo {
+    uint32_t code;
+    const char *name;
+    Severity severity;
+    const char *text;
+};
+const std::vector<MessageInfo> &MessageTable();
+
+}  // namespace pp

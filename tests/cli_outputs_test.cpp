@@ -1,0 +1,127 @@
+// Where the command's output goes: -o keeps the front end's own lines out
+// of a dump, -j keeps the order of the files, and hand-written sources with
+// includes compile with their messages at the right file and line.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "command_support.h"
+
+namespace {
+
+using testing_support::CommandRun;
+using testing_support::LynrirApart;
+using testing_support::ReadFile;
+using testing_support::Source;
+
+// A published property without its setter: the front end prints an
+// accessor warning line on standard output.
+const char kPublished[] = "CLASS Foo FROM Bar\nPUBLISHED:\nPROPERTY Size AS Numeric\nENDCLASS\n";
+
+TEST(CommandOutputs, DumpsGoToTheOutputFileAndNothingElseDoes)
+{
+    std::string file = Source("pub-o.src", kPublished);
+    CommandRun plain = LynrirApart("--dump-graph=json " + file);
+    ASSERT_NE(plain.out.find("Auto-Generating"), std::string::npos) << plain.out;
+
+    for (const char *dump : {"--dump-graph=json", "--dump-graph=dot", "--tokens", "--trace-parse", "--summary"}) {
+        std::string out = ::testing::TempDir() + "dump.out";
+        CommandRun r = LynrirApart(std::string(dump) + " -o " + out + " " + file);
+        std::string written = ReadFile(out);
+        EXPECT_FALSE(written.empty()) << dump;
+        EXPECT_EQ(written.find("Auto-Generating"), std::string::npos) << dump;
+        EXPECT_NE(r.out.find("Auto-Generating"), std::string::npos) << dump;
+    }
+    std::string out = ::testing::TempDir() + "graph.json";
+    LynrirApart("--dump-graph=json --output=" + out + " " + file);
+    EXPECT_EQ(ReadFile(out).rfind("{\"root\":", 0), 0u);
+    EXPECT_EQ(LynrirApart("-o /nonexistent/dir/x.json --dump-graph " + file).status, 2);
+}
+
+// One result per file, in command-line order, whatever worker took it.
+TEST(CommandOutputs, WorkersKeepTheOrderOfTheFiles)
+{
+    std::string args;
+    for (int i = 0; i < 7; ++i) {
+        std::string text = "FUNCTION f";
+        text += std::to_string(i);
+        text += "\nRETURN ";
+        text += std::to_string(i);
+        text += "\n";
+        if (i % 3 == 1)
+            text += "x := )\n";
+        std::string name = "job";
+        name += std::to_string(i);
+        name += ".src";
+        args += ' ';
+        args += Source(name, text);
+    }
+    CommandRun one = LynrirApart("--summary --color=never" + args);
+    CommandRun four = LynrirApart("-j 4 --summary --color=never" + args);
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(four.err, one.err);
+    EXPECT_EQ(four.status, 1);
+    EXPECT_NE(four.err.find("2 errors generated."), std::string::npos) << four.err;
+    size_t last = 0;
+    for (int i = 0; i < 7; ++i) {
+        size_t at = four.out.find("job" + std::to_string(i) + ".src: 1 top-level items");
+        ASSERT_NE(at, std::string::npos) << four.out;
+        EXPECT_GE(at, last);
+        last = at;
+    }
+    // Dumps into a file, and the worst status of all files.
+    std::string out = ::testing::TempDir() + "jobs.out";
+    CommandRun toFile = LynrirApart("-j3 --tokens -o " + out + args + " /nonexistent/none.src");
+    EXPECT_EQ(toFile.status, 2);
+    EXPECT_EQ(ReadFile(out), LynrirApart("--tokens" + args).out);
+    EXPECT_NE(toFile.err.find("lynrir: cannot read '/nonexistent/none.src'"), std::string::npos) << toFile.err;
+}
+
+TEST(CommandOutputs, IncludedFilesAreNamedInMessages)
+{
+    std::string dir = ::testing::TempDir() + "ppinc";
+    ASSERT_EQ(std::system(("mkdir -p " + dir + "/include").c_str()), 0);
+    Source("ppinc/include/defs.ch", "// settings\n#define LIMIT 10\nx := )\n");
+    std::string main = Source("ppinc/main.src",
+                              "/* a hand-written program */\n#include <defs.ch>\nFUNCTION Main()\n"
+                              "   LOCAL n := LIMIT ;\n        + 1\n   DO WHILE n > 0\n      n--\n   ENDDO\n"
+                              "   ? \"done\"  // say so\n   y := )\n   RETURN n\n");
+    CommandRun r = LynrirApart("--color=never -I " + dir + "/include " + main);
+    EXPECT_EQ(r.err, dir + "/include/defs.ch:3:6: error: syntax error [E0200]\n"
+                     "    3 | x := )\n"
+                     "      |      ^\n" +
+                     main + ":10:9: error: syntax error [E0200]\n"
+                     "   10 |    y := )\n"
+                     "      |         ^\n"
+                     "2 errors generated.\n");
+    CommandRun missing = LynrirApart("--color=never " + main);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find(main + ":2:1: error: include file not found: 'defs.ch'"), std::string::npos)
+        << missing.err;
+}
+
+TEST(CommandOutputs, AHandWrittenSourceCompiles)
+{
+    std::string file = Source("hand.src",
+                              "* Totals, written by hand\n"
+                              "PROCEDURE Main()\n"
+                              "   LOCAL aItems := {1, 2, 3}, nSum := 0, i\n"
+                              "   FOR i := 1 TO Len(aItems) && every item\n"
+                              "      nSum += aItems[i] ;\n"
+                              "         * 2\n"
+                              "   NEXT i\n"
+                              "   DO WHILE nSum > 100 /* never */\n"
+                              "      nSum -= 100\n"
+                              "   ENDDO\n"
+                              "   ?? \"Sum: \"\n"
+                              "   ? nSum\n"
+                              "   RETURN\n");
+    CommandRun r = LynrirApart(file);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    CommandRun tokens = LynrirApart("--tokens " + file);
+    EXPECT_NE(tokens.out.find("\"QQOut\""), std::string::npos) << tokens.out;
+}
+
+}  // namespace

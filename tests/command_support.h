@@ -1,0 +1,36 @@
+// Test support: run the lynrir command as a user does and see what it says.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+struct CommandRun {
+    int status;
+    std::string out;  // standard output (with standard error when merged)
+    std::string err;  // standard error, when not merged
+};
+
+// LYNRIR_CLI with arguments (a shell command line), standard error merged
+// into standard output in order.
+CommandRun Lynrir(const std::string &arguments);
+// The same with the two streams apart; `environment` goes before the command
+// ("NO_COLOR=1").
+CommandRun LynrirApart(const std::string &arguments, const std::string &environment = "");
+
+// A file in the test's temporary directory holding text; returns its path.
+std::string Source(const std::string &name, const std::string &text);
+std::string ReadFile(const std::string &path);
+
+}  // namespace testing_support
+
+namespace testing_support {
+// path with each blank as %20 (as a URI has it)
+inline std::string ReplaceSpaces(const std::string &path)
+{
+    std::string out;
+    for (char c : path)
+        out += c == ' ' ? std::string("%20") : std::string(1, c);
+    return out;
+}
+}  // namespace testing_support

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Install into a temporary prefix, then build and run a tiny C program
+# against the installed library, once through pkg-config and once through
+# find_package(lynrir).
+set -euo pipefail
+build=$1 source=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/lynrir include/lynrir/lynrir.h lib/pkgconfig/lynrir.pc lib/cmake/lynrir/lynrirConfig.cmake \
+         share/man/man1/lynrir.1 share/bash-completion/completions/lynrir; do
+  [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+soname=$(objdump -p "$prefix/lib/liblynrir.so" | awk '/SONAME/ {print $2}')
+[ "$soname" = "liblynrir.so.2" ] || { echo "soname: '$soname'"; exit 1; }
+[ -e "$prefix/lib/$soname" ] || { echo "no $soname"; exit 1; }
+"$prefix/bin/lynrir" --version
+
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+cc -o "$prefix/by-pkg-config" "$source/consumer.c" $(pkg-config --cflags --libs lynrir)
+LD_LIBRARY_PATH="$prefix/lib" "$prefix/by-pkg-config"
+
+cmake -S "$source" -B "$prefix/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$prefix/consumer" >/dev/null
+"$prefix/consumer/consumer"
+echo "installed library works through pkg-config and find_package"
