@@ -37,10 +37,14 @@ struct REAL64 {
     uint16_t decimals;
 };
 
-// One node of the graph.
+// One node of the graph: 48 bytes. The words that carry pointers, `data`
+// and `memberInfo`, are pointer-sized; `data2` never carries one (nothing in
+// the front end sets it), so it shares a 32-bit word with `dataClass`, our
+// own byte where the original record had a word the front end does not use.
 struct SNODE {
     uintptr_t data;        // per kind: number, text, node index, REAL64*, SLOOP*
-    uintptr_t data2;
+    uint32_t data2 : 24;
+    uint8_t dataClass;     // what `data` held when the node was made (SDATA_...)
     uint32_t next;         // sibling chain
     uint32_t left;
     uint32_t right;
@@ -50,9 +54,9 @@ struct SNODE {
     uint8_t kind;
     uint8_t priority;
     uint16_t paramCount;
-    uint32_t dataClass;    // what `data` held when the node was made (SDATA_...)
     uintptr_t memberInfo;
 };
+static_assert(sizeof(SNODE) == 48, "a node record is six 8-byte words");
 
 // The loop record of WHILE (cond, body) and FOR (all five) nodes.
 struct SLOOP {
