@@ -199,6 +199,9 @@ _sgraph *SgraphCurrent();
 // Links followed so far by the tail searches of SnodeAppendNext and
 // SnodeAppendLeft: lets tests see that appending stays constant time.
 uintptr_t SgraphChainSteps(const _sgraph *g);
+// Chains that have a tail entry, next and left chains together: the ones
+// being built. Lets tests see that finished chains keep none.
+uintptr_t SgraphChainsBeingBuilt(const _sgraph *g);
 
 inline SNODE &SgraphNode(_sgraph *g, uint32_t n) { return g->nodes[n]; }
 inline bool SgraphValid(const _sgraph *g, uintptr_t n) { return n != 0 && n < g->count; }

@@ -1,43 +1,36 @@
 // Appending to next and left chains in amortised constant time.
 //
-// Each node caches the last known tail of the next chain and of the left
-// chain that start at it. A cache entry is trusted while its generation is
-// the graph's: since then no link call replaced a nonzero link, so the chain
-// from the node still reaches the cached tail (it may have grown past it,
-// which the walk forward from the tail picks up). A stale entry falls back
-// to a walk from the node. Every walk stops after `count` steps, so a cyclic
-// chain is refused instead of followed forever.
+// The tail table knows the last tail of each chain being built, by its head.
+// An entry is trusted while its generation is the graph's: since then no
+// link call replaced a nonzero link, so the chain from the head still
+// reaches the known tail (it may have grown past it, which the walk forward
+// from the tail picks up). A head without a valid entry is walked from the
+// head. Every walk stops after `count` steps, so a cyclic chain is refused
+// instead of followed forever.
 #include "graph_store.h"
 
-using lyngraph::ChainTails;
+using lyngraph::TailTable;
 using lyngraph::Valid;
 
 namespace {
 
 struct Chain {
     uint32_t SNODE::*link;
-    uint32_t ChainTails::*tail;
-    uint32_t ChainTails::*generation;
+    TailTable SgraphStore::*tails;
 };
 
-constexpr Chain kNextChain{&SNODE::next, &ChainTails::next, &ChainTails::nextGeneration};
-constexpr Chain kLeftChain{&SNODE::left, &ChainTails::left, &ChainTails::leftGeneration};
-
-void Remember(SgraphStore &s, uint32_t head, uint32_t tail, const Chain &c)
-{
-    s.tails[head].*c.tail = tail;
-    s.tails[head].*c.generation = s.generation;
-}
+constexpr Chain kNextChain{&SNODE::next, &SgraphStore::nextTails};
+constexpr Chain kLeftChain{&SNODE::left, &SgraphStore::leftTails};
 
 // The node whose link is 0 at the end of the chain from head, or 0 when the
-// chain is cyclic or runs into an index that is no node.
-uint32_t TailOf(_sgraph *g, uint32_t head, const Chain &c)
+// chain is cyclic or runs into an index that is no node. known: the head's
+// entry, if it has one.
+uint32_t TailOf(_sgraph *g, uint32_t head, const TailTable::Entry *known, const Chain &c)
 {
     SgraphStore &s = *g->store;
-    const ChainTails &cached = s.tails[head];
     uint32_t at = head;
-    if (cached.*c.generation == s.generation && Valid(g, cached.*c.tail))
-        at = cached.*c.tail;
+    if (known && known->generation == s.generation && Valid(g, known->tail))
+        at = known->tail;
     for (uintptr_t steps = 0;; ++steps) {
         uint32_t following = g->nodes[at].*c.link;
         if (following == 0)
@@ -47,7 +40,6 @@ uint32_t TailOf(_sgraph *g, uint32_t head, const Chain &c)
         at = following;
         ++s.chainSteps;
     }
-    Remember(s, head, at, c);
     return at;
 }
 
@@ -56,21 +48,29 @@ bool Append(_sgraph *g, uintptr_t n, uintptr_t x, const Chain &c)
     if (!Valid(g, n) || !Valid(g, x) || n == x)
         return false;
     uint32_t head = static_cast<uint32_t>(n), item = static_cast<uint32_t>(x);
-    uint32_t end = TailOf(g, head, c);
-    uint32_t newEnd = end ? TailOf(g, item, c) : 0;
+    TailTable &tails = g->store->*c.tails;
+    uint32_t end = TailOf(g, head, tails.Find(head), c);
+    const TailTable::Entry *itemEntry = end ? tails.Find(item) : nullptr;
+    uint32_t newEnd = end ? TailOf(g, item, itemEntry, c) : 0;
     // Equal ends: x already leads to n's tail, so the link would close a cycle.
     if (!end || !newEnd || newEnd == end)
         return false;
-    g->nodes[end].*c.link = item;  // was 0: extends chains, caches stay valid
-    SgraphStore &s = *g->store;
-    Remember(s, head, newEnd, c);
-    Remember(s, end, newEnd, c);
+    g->nodes[end].*c.link = item;  // was 0: extends chains, entries stay valid
+    // x's chain is now the end of n's: only n's entry is needed.
+    if (itemEntry)
+        tails.Erase(item);
+    tails.Put(head, newEnd, g->store->generation, static_cast<uint32_t>(g->count));
     return true;
 }
 
 }  // namespace
 
 uintptr_t SgraphChainSteps(const _sgraph *g) { return g && g->store ? g->store->chainSteps : 0; }
+
+uintptr_t SgraphChainsBeingBuilt(const _sgraph *g)
+{
+    return g && g->store ? g->store->nextTails.Size() + g->store->leftTails.Size() : 0;
+}
 
 void SnodeAppendNext(_sgraph *g, uintptr_t n, uintptr_t x) { Append(g, n, x, kNextChain); }
 

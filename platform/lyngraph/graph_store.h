@@ -1,11 +1,10 @@
-// The private side of a graph: node storage, chain-tail caches, arena and
+// The private side of a graph: node storage, chain-tail tables, arena and
 // name pool, and the helpers the library's files share.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -14,10 +13,6 @@
 #include "lyngraph_pool.h"
 
 namespace lyngraph {
-
-// Asks the system to back a large block with huge pages (no effect on small
-// blocks or where the system offers none).
-void AdviseHugePages(void *block, size_t bytes);
 
 // Chunked bump allocator; everything is freed with the arena.
 class Arena {
@@ -64,87 +59,103 @@ private:
     std::unordered_map<std::string_view, size_t> index_;
 };
 
-// A growable array of trivially copyable records in one malloc block.
-// Large blocks grow by realloc, which the C library serves by remapping
-// pages rather than copying them, and ask for transparent huge pages: a
-// graph of millions of nodes grows without copies and with few faults.
-template <typename T>
-class GrowableArray {
+// The node array: records in one range of address space that is reserved
+// once and committed as it grows (node_space.cpp), so that growth neither
+// moves nor copies them.
+class NodeSpace {
 public:
-    GrowableArray() = default;
-    GrowableArray(const GrowableArray &) = delete;
-    GrowableArray &operator=(const GrowableArray &) = delete;
-    ~GrowableArray() { std::free(data_); }
+    NodeSpace() = default;
+    NodeSpace(const NodeSpace &) = delete;
+    NodeSpace &operator=(const NodeSpace &) = delete;
+    ~NodeSpace();
 
-    T *data() { return data_; }
+    SNODE *data() { return reinterpret_cast<SNODE *>(base_); }
     size_t size() const { return size_; }
-    size_t capacity() const { return capacity_; }
-    T &operator[](size_t i) { return data_[i]; }
-    const T &operator[](size_t i) const { return data_[i]; }
-    T *begin() { return data_; }
-    T *end() { return data_ + size_; }
+    size_t capacity() const { return capacity_; }  // records committed
+    SNODE &operator[](size_t i) { return data()[i]; }
 
     // Room for n records; false when memory runs out (nothing changes).
-    bool Reserve(size_t n)
-    {
-        if (n <= capacity_)
-            return true;
-        void *grown = std::realloc(data_, n * sizeof(T));
-        if (!grown)
-            return false;
-        data_ = static_cast<T *>(grown);
-        capacity_ = n;
-        AdviseHugePages(data_, n * sizeof(T));
-        return true;
-    }
-    // Takes over other's block (this one's is freed); other becomes empty.
-    void TakeFrom(GrowableArray &other)
-    {
-        if (&other == this)
-            return;
-        std::free(data_);
-        data_ = other.data_;
-        size_ = other.size_;
-        capacity_ = other.capacity_;
-        other.data_ = nullptr;
-        other.size_ = other.capacity_ = 0;
-    }
+    bool Reserve(size_t n);
+    // Takes over other's range (this one's is released); other becomes empty.
+    void TakeFrom(NodeSpace &other);
     void Clear() { size_ = 0; }
 
     // One more record at the end, its content left to the caller; the
     // caller has made sure there is room (size() < capacity()).
-    T &AppendUninitialised() { return data_[size_++]; }
-
-    bool PushBack(const T &value)
-    {
-        if (size_ == capacity_ && !Reserve(capacity_ < 16 ? 16 : capacity_ * 2))
-            return false;
-        data_[size_++] = value;
-        return true;
-    }
+    SNODE &AppendUninitialised() { return data()[size_++]; }
 
 private:
-    T *data_ = nullptr;
-    size_t size_ = 0;
+    bool Relocate(size_t needBytes);
+
+    char *base_ = nullptr;
+    size_t reserved_ = 0;   // bytes of address space
+    size_t committed_ = 0;  // bytes from base_ that may be touched
     size_t capacity_ = 0;
+    size_t size_ = 0;
 };
 
-// Last known tails of the next and left chains that start at a node. An
-// entry counts only while its generation equals the graph's: the graph's
-// generation moves on whenever a link call replaces a nonzero link.
-struct ChainTails {
-    uint32_t next;
-    uint32_t nextGeneration;
-    uint32_t left;
-    uint32_t leftGeneration;
+// The last known tails of the chains being built, by the chain's head
+// (chain_tails.cpp). An entry counts only while its generation is the
+// graph's: the generation moves on whenever a link call replaces a nonzero
+// link, which may cut a chain. A finished chain keeps no entry: the entry
+// goes when the head is appended to another chain or linked under a node.
+// Chains finished some other way (the head put in a loop record, say, or
+// linked under its node before the chain was complete) are forgotten when
+// the table fills up: it drops the entries that no append has used since
+// the graph was half its size. A chain without an entry is walked from its
+// head, once, since the append gives it an entry again; and as a chain is
+// dropped only after the graph doubled, those walks together cost no more
+// than twice what building the graph did.
+class TailTable {
+public:
+    struct Entry {
+        uint32_t head;  // 0: a free slot
+        uint32_t tail;
+        uint32_t generation;
+        uint32_t lastUse;  // the graph's node count at the last append
+    };
+
+    // The entry of head, or null.
+    const Entry *Find(uint32_t head) const
+    {
+        if (used_ == 0)
+            return nullptr;
+        for (size_t i = Home(head);; i = (i + 1) & mask_) {
+            const Entry &e = slots_[i];
+            if (e.head == head)
+                return &e;
+            if (e.head == 0)
+                return nullptr;
+        }
+    }
+    // Records head's tail after an append, when the graph had `count` nodes.
+    void Put(uint32_t head, uint32_t tail, uint32_t generation, uint32_t count);
+    void Erase(uint32_t head)
+    {
+        if (used_ != 0)
+            EraseSlotOf(head);
+    }
+    void Clear();
+    size_t Size() const { return used_; }
+
+private:
+    size_t Home(uint32_t head) const { return (head * 0x9E3779B1u) & mask_; }
+    void EraseSlotOf(uint32_t head);
+    // Rehashes into `slots` slots, keeping the entries used after idleBefore.
+    void Rebuild(size_t slots, uint32_t idleBefore);
+
+    std::vector<Entry> slots_;
+    size_t mask_ = 0;
+    size_t used_ = 0;
 };
 
 }  // namespace lyngraph
 
 struct SgraphStore {
-    lyngraph::GrowableArray<SNODE> nodes;                // nodes[0] unused
-    lyngraph::GrowableArray<lyngraph::ChainTails> tails;  // parallel to nodes
-    uint32_t generation = 1;                 // 0 marks an empty cache entry
+    lyngraph::NodeSpace nodes;               // nodes[0] unused
+    lyngraph::TailTable nextTails;           // chains being built, by head
+    lyngraph::TailTable leftTails;
+    uint32_t generation = 1;
     uintptr_t chainSteps = 0;                // links followed by tail searches
     lyngraph::Arena arena;
     lyngraph::NamePool names{arena};
@@ -163,8 +174,8 @@ NamePool &ProcessNames();
 // The kind table (kind_table.cpp), for lookups on the node-making path.
 extern const std::array<SKindInfo, 256> kindTable;
 
-// The growing side of NewNode: room for one more node (and its tail
-// entry), with the graph's words updated; false when memory runs out.
+// The growing side of NewNode: room for one more node, with the graph's
+// words updated; false when memory runs out.
 bool MakeRoomForNode(_sgraph *g);
 
 // A new zeroed node of the given kind at the given position; 0 when the
@@ -174,7 +185,7 @@ inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamL
     if (!g || !g->store)
         return 0;
     SgraphStore &s = *g->store;
-    if ((s.nodes.size() == s.nodes.capacity() || s.tails.size() == s.tails.capacity()) && !MakeRoomForNode(g))
+    if (s.nodes.size() == s.nodes.capacity() && !MakeRoomForNode(g))
         return 0;
     size_t index = s.nodes.size();
     SNODE &node = s.nodes.AppendUninitialised();
@@ -183,14 +194,21 @@ inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamL
     node.dataClass = kindTable[node.kind].data;
     node.line = line;
     node.streamLine = streamLine;
-    if (s.tails.size() <= index)
-        s.tails.AppendUninitialised() = ChainTails{};
     g->count = index + 1;
     return static_cast<uint32_t>(index);
 }
 
 // Note that a link call replaced a nonzero link: all tail caches go stale.
 void ChainsChanged(_sgraph *g);
+
+// Note that n was linked under a node: the chains that start at it are no
+// longer being built, so their tail entries go.
+inline void ChainsFinishedAt(_sgraph *g, uint32_t n)
+{
+    SgraphStore &s = *g->store;
+    s.nextTails.Erase(n);
+    s.leftTails.Erase(n);
+}
 
 // A fresh stamp for the scratch marks, with the marks sized to the graph.
 uint32_t NewMarkStamp(_sgraph *g);
