@@ -187,7 +187,8 @@ int Run(int argc, char **argv)
 
     int status = 0;
     for (const std::string &file : cmd.files) {
-        std::string text, reason;
+        cli::SourceText text;
+        std::string reason;
         if (!cli::ReadSourceFile(file, text, reason)) {
             std::fflush(stdout);
             std::fprintf(stderr, "lynrir: cannot read '%s': %s\n", file.c_str(), reason.c_str());
