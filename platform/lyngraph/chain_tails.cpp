@@ -1,6 +1,9 @@
-// The tail table: open addressing with linear probing, keyed by chain head.
-// Erasing shifts the entries after a slot back instead of leaving marks, so
-// a lookup stops at the first free slot.
+// The tail table: open addressing with linear probing, keyed by chain head,
+// and a bit per node that says which heads have an entry. Erasing shifts
+// the entries after a slot back instead of leaving marks, so a lookup stops
+// at the first free slot.
+#include <algorithm>
+
 #include "graph_store.h"
 
 namespace lyngraph {
@@ -10,9 +13,21 @@ constexpr size_t kFirstSlots = 64;
 
 }  // namespace
 
+void TailTable::SetListed(uint32_t head, bool on)
+{
+    size_t word = head >> 6;
+    if (word >= listed_.size()) {
+        if (!on)
+            return;
+        listed_.resize(std::max(2 * listed_.size(), word + 1), 0);
+    }
+    uint64_t bit = uint64_t{1} << (head & 63);
+    listed_[word] = on ? listed_[word] | bit : listed_[word] & ~bit;
+}
+
 void TailTable::Put(uint32_t head, uint32_t tail, uint32_t generation, uint32_t count)
 {
-    for (size_t i = Home(head); used_ != 0 && slots_[i].head != 0; i = (i + 1) & mask_) {
+    for (size_t i = Home(head); Listed(head); i = (i + 1) & mask_) {
         if (slots_[i].head == head) {
             slots_[i] = Entry{head, tail, generation, count};
             return;
@@ -35,6 +50,7 @@ void TailTable::Put(uint32_t head, uint32_t tail, uint32_t generation, uint32_t 
         i = (i + 1) & mask_;
     slots_[i] = Entry{head, tail, generation, count};
     ++used_;
+    SetListed(head, true);
 }
 
 void TailTable::EraseSlotOf(uint32_t head)
@@ -57,6 +73,7 @@ void TailTable::EraseSlotOf(uint32_t head)
     }
     slots_[i].head = 0;
     --used_;
+    SetListed(head, false);
 }
 
 void TailTable::Rebuild(size_t slots, uint32_t idleBefore)
@@ -67,8 +84,12 @@ void TailTable::Rebuild(size_t slots, uint32_t idleBefore)
     mask_ = slots - 1;
     used_ = 0;
     for (const Entry &e : old) {
-        if (e.head == 0 || e.lastUse < idleBefore)
+        if (e.head == 0)
             continue;
+        if (e.lastUse < idleBefore) {
+            SetListed(e.head, false);
+            continue;
+        }
         size_t i = Home(e.head);
         while (slots_[i].head != 0)
             i = (i + 1) & mask_;
@@ -80,6 +101,7 @@ void TailTable::Rebuild(size_t slots, uint32_t idleBefore)
 void TailTable::Clear()
 {
     slots_.clear();
+    listed_.clear();
     mask_ = 0;
     used_ = 0;
 }

@@ -118,7 +118,7 @@ public:
     // The entry of head, or null.
     const Entry *Find(uint32_t head) const
     {
-        if (used_ == 0)
+        if (!Listed(head))
             return nullptr;
         for (size_t i = Home(head);; i = (i + 1) & mask_) {
             const Entry &e = slots_[i];
@@ -132,7 +132,7 @@ public:
     void Put(uint32_t head, uint32_t tail, uint32_t generation, uint32_t count);
     void Erase(uint32_t head)
     {
-        if (used_ != 0)
+        if (Listed(head))
             EraseSlotOf(head);
     }
     void Clear();
@@ -140,11 +140,20 @@ public:
 
 private:
     size_t Home(uint32_t head) const { return (head * 0x9E3779B1u) & mask_; }
+    // Whether head has an entry, by one bit per node: most nodes linked or
+    // appended head no chain, and this answers for them without a probe.
+    bool Listed(uint32_t head) const
+    {
+        size_t word = head >> 6;
+        return word < listed_.size() && (listed_[word] >> (head & 63) & 1);
+    }
+    void SetListed(uint32_t head, bool on);
     void EraseSlotOf(uint32_t head);
     // Rehashes into `slots` slots, keeping the entries used after idleBefore.
     void Rebuild(size_t slots, uint32_t idleBefore);
 
     std::vector<Entry> slots_;
+    std::vector<uint64_t> listed_;  // by head: 1 when it has an entry
     size_t mask_ = 0;
     size_t used_ = 0;
 };
