@@ -119,26 +119,9 @@ constexpr size_t kLongestKeyword = LongestName();
 
 constexpr unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-// Lengths of the names, counted once.
-struct NameLengths {
-    size_t length[kKeywordCount] = {};
-    NameLengths()
-    {
-        for (int i = 0; i < kKeywordCount; ++i)
-            while (kKeywords[i].name[length[i]])
-                ++length[i];
-    }
-};
-
-const NameLengths &Lengths()
-{
-    static const NameLengths lengths;
-    return lengths;
-}
-
 // Compares a[0..an) with b[0..bn) without regard to case; a shorter text
 // that is a leading part of the other compares lower.
-int Compare(const char *a, size_t an, const char *b, size_t bn)
+constexpr int Compare(const char *a, size_t an, const char *b, size_t bn)
 {
     size_t n = an < bn ? an : bn;
     for (size_t i = 0; i < n; ++i) {
@@ -149,17 +132,15 @@ int Compare(const char *a, size_t an, const char *b, size_t bn)
     return an < bn ? -1 : an > bn ? 1 : 0;
 }
 
-int CompareWithRow(const char *word, size_t n, int row)
+constexpr int CompareWithRow(const char *word, size_t n, int row)
 {
     const KeywordRow &r = kKeywords[row];
-    size_t nameLength = Lengths().length[row];
+    size_t nameLength = NameLength(r.name);
     bool whole = r.minAbbrev == 0 || n < static_cast<size_t>(r.minAbbrev) || n > nameLength;
     return whole ? Compare(word, n, r.name, nameLength) : Compare(word, n, r.name, n);
 }
 
-}  // namespace
-
-const KeywordRow *LookupKeyword(const char *word, size_t length)
+constexpr const KeywordRow *Lookup(const char *word, size_t length)
 {
     int low = 0, high = kKeywordCount - 1;
     while (low <= high) {
@@ -175,6 +156,10 @@ const KeywordRow *LookupKeyword(const char *word, size_t length)
     return nullptr;
 }
 
+}  // namespace
+
+const KeywordRow *LookupKeyword(const char *word, size_t length) { return Lookup(word, length); }
+
 namespace {
 
 // A row compares equal only to a word that, letters lowered, is its name or
@@ -186,7 +171,7 @@ namespace {
 // tables.
 class KeywordIndex {
 public:
-    KeywordIndex()
+    constexpr KeywordIndex()
     {
         for (const KeywordRow &row : kKeywords) {
             size_t n = 0;
@@ -226,17 +211,17 @@ private:
     // Candidates are letters only, so setting bit 0x20 lowers what can
     // match one and leaves everything else unlike any letter (a digit stays
     // a digit, "_" becomes 0x7F).
-    static unsigned Folded(char c) { return static_cast<unsigned char>(c) | 0x20u; }
+    static constexpr unsigned Folded(char c) { return static_cast<unsigned char>(c) | 0x20u; }
 
     // The first two letters, the last one and the length, in any case: no
     // loop over the word.
-    static unsigned Hash(const char *w, size_t n)
+    static constexpr unsigned Hash(const char *w, size_t n)
     {
         return Folded(w[0]) * 97u + Folded(w[1]) * 31u + Folded(w[n - 1]) * 7u + static_cast<unsigned>(n);
     }
 
     // The lower-case candidate a against the word b in any case.
-    static bool Same(const char *a, const char *b, size_t n)
+    static constexpr bool Same(const char *a, const char *b, size_t n)
     {
         for (size_t i = 0; i < n; ++i)
             if (static_cast<unsigned char>(a[i]) != Folded(b[i]))
@@ -244,7 +229,7 @@ private:
         return true;
     }
 
-    void Add(const char *name, size_t n)
+    constexpr void Add(const char *name, size_t n)
     {
         unsigned slot = Hash(name, n) & kMask;
         while (slots_[slot].length && !(slots_[slot].length == n && Same(slots_[slot].word, name, n)))
@@ -253,16 +238,15 @@ private:
         for (size_t i = 0; i < n; ++i)
             s.word[i] = name[i];
         s.length = static_cast<uint8_t>(n);
-        const KeywordRow *row = LookupKeyword(name, n);
+        const KeywordRow *row = Lookup(name, n);
         s.row = row ? static_cast<uint8_t>(row - kKeywords) : kNone;
     }
 
     Slot slots_[kSlots];
 };
 
-// Built at start-up from the constant table (nothing calls the lookup
-// before main).
-const KeywordIndex kIndex;
+// Built by the compiler from the constant table.
+constexpr KeywordIndex kIndex;
 
 }  // namespace
 
