@@ -61,7 +61,7 @@ bool SourceText::Grow(size_t capacity)
 
 // Everything fd holds into text; errno on failure. The block is sized from
 // the file's size plus the line feed that may be added, so a regular file
-// takes one read, and one more that finds its end.
+// takes one read, and a read of one byte that finds its end.
 bool SourceText::ReadAll(int fd)
 {
     struct stat st {};
@@ -76,10 +76,12 @@ bool SourceText::ReadAll(int fd)
     if (!Grow(expected ? expected + 1 : kUnknownSizeStart))
         return false;
     for (;;) {
-        // Keep one byte free for the line feed of an unterminated last line.
-        if (size_ + 1 >= capacity_ && !Grow(2 * capacity_))
-            return false;
-        ssize_t n = read(fd, data_.get() + size_, capacity_ - 1 - size_);
+        // One byte stays free for the line feed of an unterminated last
+        // line. A full block (the whole file, or a file that grew) first
+        // asks for one more byte: the end of the file needs no bigger one.
+        const size_t room = capacity_ - 1 - size_;
+        char more = 0;
+        ssize_t n = room ? read(fd, data_.get() + size_, room) : read(fd, &more, 1);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -87,7 +89,13 @@ bool SourceText::ReadAll(int fd)
         }
         if (n == 0)
             return true;
-        size_ += static_cast<size_t>(n);
+        if (room) {
+            size_ += static_cast<size_t>(n);
+        } else {
+            if (!Grow(2 * capacity_))
+                return false;
+            data_[size_++] = more;
+        }
     }
 }
 
