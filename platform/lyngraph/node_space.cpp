@@ -68,8 +68,11 @@ bool NodeSpace::Reserve(size_t n)
     if (need > reserved_ && !Relocate(need))
         return false;
     // Commit ahead, doubling: committed address space costs nothing until
-    // it is touched, and fewer steps mean fewer calls.
-    size_t target = std::min(reserved_, std::max({need, 2 * committed_, kFirstCommit}));
+    // it is touched, and fewer steps mean fewer calls. Past the first huge
+    // page, whole ones: a huge page is used only where the committed range
+    // covers it when it is first touched.
+    size_t target = std::max({need, 2 * committed_, kFirstCommit});
+    target = std::min(reserved_, RoundUp(target, target >= kHugePage ? kHugePage : PageSize()));
     if (mprotect(base_ + committed_, target - committed_, PROT_READ | PROT_WRITE) != 0) {
         target = need;
         if (mprotect(base_ + committed_, target - committed_, PROT_READ | PROT_WRITE) != 0)
