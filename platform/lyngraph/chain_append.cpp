@@ -25,22 +25,24 @@ constexpr Chain kLeftChain{&SNODE::left, &SgraphStore::leftTails};
 // The node whose link is 0 at the end of the chain from head, or 0 when the
 // chain is cyclic or runs into an index that is no node. known: the head's
 // entry, if it has one.
-uint32_t TailOf(_sgraph *g, uint32_t head, const TailTable::Entry *known, const Chain &c)
+inline uint32_t TailOf(_sgraph *g, uint32_t head, const TailTable::Entry *known, const Chain &c)
 {
     SgraphStore &s = *g->store;
     uint32_t at = head;
     if (known && known->generation == s.generation && Valid(g, known->tail))
         at = known->tail;
+    uint32_t following = g->nodes[at].*c.link;
+    if (following == 0)
+        return at;
     for (uintptr_t steps = 0;; ++steps) {
-        uint32_t following = g->nodes[at].*c.link;
-        if (following == 0)
-            break;
         if (!Valid(g, following) || steps >= g->count)
             return 0;
         at = following;
         ++s.chainSteps;
+        following = g->nodes[at].*c.link;
+        if (following == 0)
+            return at;
     }
-    return at;
 }
 
 bool Append(_sgraph *g, uintptr_t n, uintptr_t x, const Chain &c)
@@ -48,18 +50,24 @@ bool Append(_sgraph *g, uintptr_t n, uintptr_t x, const Chain &c)
     if (!Valid(g, n) || !Valid(g, x) || n == x)
         return false;
     uint32_t head = static_cast<uint32_t>(n), item = static_cast<uint32_t>(x);
-    TailTable &tails = g->store->*c.tails;
-    uint32_t end = TailOf(g, head, tails.Find(head), c);
+    SgraphStore &s = *g->store;
+    TailTable &tails = s.*c.tails;
+    TailTable::Entry *known = tails.Find(head);
+    uint32_t end = TailOf(g, head, known, c);
     const TailTable::Entry *itemEntry = end ? tails.Find(item) : nullptr;
     uint32_t newEnd = end ? TailOf(g, item, itemEntry, c) : 0;
     // Equal ends: x already leads to n's tail, so the link would close a cycle.
     if (!end || !newEnd || newEnd == end)
         return false;
     g->nodes[end].*c.link = item;  // was 0: extends chains, entries stay valid
+    const auto count = static_cast<uint32_t>(g->count);
+    if (known)
+        *known = TailTable::Entry{head, newEnd, s.generation, count};
+    else
+        tails.Insert(head, newEnd, s.generation, count);
     // x's chain is now the end of n's: only n's entry is needed.
     if (itemEntry)
         tails.Erase(item);
-    tails.Put(head, newEnd, g->store->generation, static_cast<uint32_t>(g->count));
     return true;
 }
 

@@ -13,26 +13,13 @@ constexpr size_t kFirstSlots = 64;
 
 }  // namespace
 
-void TailTable::SetListed(uint32_t head, bool on)
+void TailTable::GrowListed(uint32_t head)
 {
-    size_t word = head >> 6;
-    if (word >= listed_.size()) {
-        if (!on)
-            return;
-        listed_.resize(std::max(2 * listed_.size(), word + 1), 0);
-    }
-    uint64_t bit = uint64_t{1} << (head & 63);
-    listed_[word] = on ? listed_[word] | bit : listed_[word] & ~bit;
+    listed_.resize(std::max(2 * listed_.size(), size_t{head >> 6} + 1), 0);
 }
 
-void TailTable::Put(uint32_t head, uint32_t tail, uint32_t generation, uint32_t count)
+void TailTable::Insert(uint32_t head, uint32_t tail, uint32_t generation, uint32_t count)
 {
-    for (size_t i = Home(head); Listed(head); i = (i + 1) & mask_) {
-        if (slots_[i].head == head) {
-            slots_[i] = Entry{head, tail, generation, count};
-            return;
-        }
-    }
     // At most three quarters full. A full table first drops the entries of
     // chains idle since the graph was half its size, and grows only when it
     // is still more than half full after that.
@@ -50,7 +37,7 @@ void TailTable::Put(uint32_t head, uint32_t tail, uint32_t generation, uint32_t 
         i = (i + 1) & mask_;
     slots_[i] = Entry{head, tail, generation, count};
     ++used_;
-    SetListed(head, true);
+    List(head);
 }
 
 void TailTable::EraseSlotOf(uint32_t head)
@@ -73,7 +60,7 @@ void TailTable::EraseSlotOf(uint32_t head)
     }
     slots_[i].head = 0;
     --used_;
-    SetListed(head, false);
+    Unlist(head);
 }
 
 void TailTable::Rebuild(size_t slots, uint32_t idleBefore)
@@ -87,7 +74,7 @@ void TailTable::Rebuild(size_t slots, uint32_t idleBefore)
         if (e.head == 0)
             continue;
         if (e.lastUse < idleBefore) {
-            SetListed(e.head, false);
+            Unlist(e.head);
             continue;
         }
         size_t i = Home(e.head);

@@ -59,6 +59,23 @@ private:
     std::unordered_map<std::string_view, size_t> index_;
 };
 
+// One pool copy per distinct name (shared_names.cpp): MPName.
+class SharedNames {
+public:
+    // The graph's copy of text[0..n) and a NUL, made in arena the first time.
+    char *Name(Arena &arena, const char *text, size_t n);
+    // What MPNameReadable16 reads while the graph is current.
+    const NameTable *Table() const { return &table_; }
+
+private:
+    void Grow();
+
+    std::vector<NameSlot> slots_;
+    NameTable table_;
+    size_t used_ = 0;
+    std::vector<uint64_t> rest_;  // scratch: a long name's words after the first
+};
+
 // The node array: records in one range of address space that is reserved
 // once and committed as it grows (node_space.cpp), so that growth neither
 // moves nor copies them.
@@ -115,21 +132,23 @@ public:
         uint32_t lastUse;  // the graph's node count at the last append
     };
 
-    // The entry of head, or null.
-    const Entry *Find(uint32_t head) const
+    // The entry of head, or null. It stays where it is until the next
+    // Insert or Erase.
+    Entry *Find(uint32_t head)
     {
         if (!Listed(head))
             return nullptr;
         for (size_t i = Home(head);; i = (i + 1) & mask_) {
-            const Entry &e = slots_[i];
+            Entry &e = slots_[i];
             if (e.head == head)
                 return &e;
             if (e.head == 0)
                 return nullptr;
         }
     }
-    // Records head's tail after an append, when the graph had `count` nodes.
-    void Put(uint32_t head, uint32_t tail, uint32_t generation, uint32_t count);
+    // A new entry for head, which has none, after an append when the graph
+    // had `count` nodes.
+    void Insert(uint32_t head, uint32_t tail, uint32_t generation, uint32_t count);
     void Erase(uint32_t head)
     {
         if (Listed(head))
@@ -147,7 +166,14 @@ private:
         size_t word = head >> 6;
         return word < listed_.size() && (listed_[word] >> (head & 63) & 1);
     }
-    void SetListed(uint32_t head, bool on);
+    void List(uint32_t head)
+    {
+        if ((head >> 6) >= listed_.size())
+            GrowListed(head);
+        listed_[head >> 6] |= uint64_t{1} << (head & 63);
+    }
+    void Unlist(uint32_t head) { listed_[head >> 6] &= ~(uint64_t{1} << (head & 63)); }
+    void GrowListed(uint32_t head);
     void EraseSlotOf(uint32_t head);
     // Rehashes into `slots` slots, keeping the entries used after idleBefore.
     void Rebuild(size_t slots, uint32_t idleBefore);
@@ -168,6 +194,7 @@ struct SgraphStore {
     uintptr_t chainSteps = 0;                // links followed by tail searches
     lyngraph::Arena arena;
     lyngraph::NamePool names{arena};
+    lyngraph::SharedNames sharedNames;       // MPName's copies, in the arena
     std::vector<uint32_t> marks;             // scratch visit stamps, parallel to nodes
     uint32_t markStamp = 0;
 };

@@ -65,6 +65,7 @@ _sgraph *Sgraph(unsigned int initialNodes)
     g->serial = r.lastSerial;
     g->pragmas = PragmaVectorNew(0);
     r.current = g;
+    lyngraph::currentNames = g->store->sharedNames.Table();
     return g;
 }
 
@@ -73,8 +74,10 @@ void SgraphDelete(_sgraph *g)
     if (!g)
         return;
     GraphRegistry &r = registry();
-    if (r.current == g)
+    if (r.current == g) {
         r.current = nullptr;
+        lyngraph::currentNames = nullptr;
+    }
     PragmaVectorDelete(g->pragmas);
     if (g->store->nodes.capacity() > r.spareNodes.capacity())
         r.spareNodes.TakeFrom(g->store->nodes);
