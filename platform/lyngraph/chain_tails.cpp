@@ -1,5 +1,5 @@
 // The tail table: open addressing with linear probing, keyed by chain head,
-// and a bit per node that says which heads have an entry. Erasing shifts
+// and counts by the heads' low bits that say which heads may have an entry. Erasing shifts
 // the entries after a slot back instead of leaving marks, so a lookup stops
 // at the first free slot.
 #include <algorithm>
@@ -13,11 +13,6 @@ constexpr size_t kFirstSlots = 64;
 
 }  // namespace
 
-void TailTable::GrowListed(uint32_t head)
-{
-    listed_.resize(std::max(2 * listed_.size(), size_t{head >> 6} + 1), 0);
-}
-
 void TailTable::Insert(uint32_t head, uint32_t tail, uint32_t generation, uint32_t count)
 {
     // At most three quarters full. A full table first drops the entries of
@@ -25,6 +20,7 @@ void TailTable::Insert(uint32_t head, uint32_t tail, uint32_t generation, uint32
     // is still more than half full after that.
     if (4 * (used_ + 1) > 3 * slots_.size()) {
         if (slots_.empty()) {
+            listed_.reset(new uint8_t[kBuckets]());
             Rebuild(kFirstSlots, 0);
         } else {
             Rebuild(slots_.size(), count / 2);
@@ -88,7 +84,7 @@ void TailTable::Rebuild(size_t slots, uint32_t idleBefore)
 void TailTable::Clear()
 {
     slots_.clear();
-    listed_.clear();
+    listed_.reset();
     mask_ = 0;
     used_ = 0;
 }

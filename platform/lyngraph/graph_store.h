@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -159,27 +160,30 @@ public:
 
 private:
     size_t Home(uint32_t head) const { return (head * 0x9E3779B1u) & mask_; }
-    // Whether head has an entry, by one bit per node: most nodes linked or
-    // appended head no chain, and this answers for them without a probe.
-    bool Listed(uint32_t head) const
-    {
-        size_t word = head >> 6;
-        return word < listed_.size() && (listed_[word] >> (head & 63) & 1);
-    }
+    // Whether head may have an entry: a count of the entries whose heads
+    // fall in each of 64K buckets by their low bits. Most nodes linked or
+    // appended head no chain, and this answers for them without a probe. A
+    // full count stays full (it then only costs a probe now and then).
+    static constexpr uint32_t kBuckets = 1u << 16;
+    bool Listed(uint32_t head) const { return used_ != 0 && listed_[head & (kBuckets - 1)] != 0; }
     void List(uint32_t head)
     {
-        if ((head >> 6) >= listed_.size())
-            GrowListed(head);
-        listed_[head >> 6] |= uint64_t{1} << (head & 63);
+        uint8_t &n = listed_[head & (kBuckets - 1)];
+        if (n != UINT8_MAX)
+            ++n;
     }
-    void Unlist(uint32_t head) { listed_[head >> 6] &= ~(uint64_t{1} << (head & 63)); }
-    void GrowListed(uint32_t head);
+    void Unlist(uint32_t head)
+    {
+        uint8_t &n = listed_[head & (kBuckets - 1)];
+        if (n != UINT8_MAX)
+            --n;
+    }
     void EraseSlotOf(uint32_t head);
     // Rehashes into `slots` slots, keeping the entries used after idleBefore.
     void Rebuild(size_t slots, uint32_t idleBefore);
 
     std::vector<Entry> slots_;
-    std::vector<uint64_t> listed_;  // by head: 1 when it has an entry
+    std::unique_ptr<uint8_t[]> listed_;  // kBuckets counts, once there are entries
     size_t mask_ = 0;
     size_t used_ = 0;
 };
