@@ -101,7 +101,7 @@ TEST(GraphArena, ReservedBlocksBelongToTheCurrentGraph)
 // Shared names: one copy per distinct name of a graph, found again by the
 // out-of-line and by the inline lookup alike, whatever the length (the
 // inline one reads names of up to 16 bytes by words).
-TEST(GraphSharedNames, EqualNamesShareOneCopyPerGraph)
+TEST(GraphSharedTexts, EqualTextsShareOneCopyPerGraph)
 {
     _sgraph *g = Sgraph(0);
     std::vector<std::string> names;
@@ -116,26 +116,26 @@ TEST(GraphSharedNames, EqualNamesShareOneCopyPerGraph)
     for (const std::string &name : names) {
         // Readable 16 bytes on: the name in a larger buffer with other text after it.
         std::string buffer = name + "=rest of the line, more than sixteen bytes";
-        char *copy = MPName(buffer.data(), name.size());
+        char *copy = MPShared(buffer.data(), name.size());
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(std::string(copy), name);
-        EXPECT_EQ(MPNameReadable16(buffer.data(), name.size()), copy) << name;
+        EXPECT_EQ(MPSharedReadable16(buffer.data(), name.size()), copy) << name;
         copies.push_back(copy);
     }
     for (size_t i = 0; i < names.size(); ++i) {
         std::string again = names[i] + "(";
-        EXPECT_EQ(MPNameReadable16(again.data(), names[i].size()), copies[i]) << names[i];
-        EXPECT_EQ(MPName(again.data(), names[i].size()), copies[i]) << names[i];
+        EXPECT_EQ(MPSharedReadable16(again.data(), names[i].size()), copies[i]) << names[i];
+        EXPECT_EQ(MPShared(again.data(), names[i].size()), copies[i]) << names[i];
         for (size_t j = 0; j < i; ++j)
             ASSERT_NE(copies[i], copies[j]) << names[i] << " " << names[j];
     }
     _sgraph *other = Sgraph(0);
     std::string buffer = names[5] + " and more text after the name";
-    char *otherCopy = MPName(buffer.data(), names[5].size());
+    char *otherCopy = MPShared(buffer.data(), names[5].size());
     EXPECT_NE(otherCopy, copies[5]);
-    EXPECT_EQ(MPNameReadable16(buffer.data(), names[5].size()), otherCopy);
+    EXPECT_EQ(MPSharedReadable16(buffer.data(), names[5].size()), otherCopy);
     SgraphDelete(other);
-    EXPECT_STREQ(MPName("x", 1), "x");  // no current graph: a copy in the process-wide arena
+    EXPECT_STREQ(MPShared("x", 1), "x");  // no current graph: a copy in the process-wide arena
     SgraphDelete(g);
 }
 

@@ -561,11 +561,7 @@ char *CodeBlockSource(char *start)
     if (to < from)
         return PoolText("", 0);
     const char *text = scan.sourceText + (from - first);
-    size_t n = to - from + 1;
-    char *copy = MPAlloc(nullptr, n + 1);
-    if (copy)
-        std::memcpy(copy, text, n);
-    return copy;
+    return MPShared(text, to - from + 1);  // blocks are often written alike
 }
 
 int KeywordContextHas(unsigned bits) { return ContextHas(bits) ? 1 : 0; }

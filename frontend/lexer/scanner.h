@@ -46,11 +46,12 @@ bool ScannerTakeReopenedEnd();
 // class's declaration lines are made only once the parser has reduced the
 // member it ended with, having read ENDCLASS as its lookahead.
 void ScannerAtNextToken(void (*work)());
-// Pool copy of the source from a code block's "{" (the value of its
-// BLOCK_PARAMS or BLOCK_NOPARAMS token, an address in the caller's text)
-// through the first character of the most recently scanned token. Both ends
-// are kept inside the caller's text (a block in inserted text has no place
-// there); an empty copy when nothing is left between them.
+// Pool copy (shared with equal blocks, MPShared) of the source from a code
+// block's "{" (the value of its BLOCK_PARAMS or BLOCK_NOPARAMS token, an
+// address in the caller's text) through the first character of the most
+// recently scanned token. Both ends are kept inside the caller's text (a
+// block in inserted text has no place there); an empty copy when nothing is
+// left between them.
 char *CodeBlockSource(char *start);
 int KeywordContextHas(unsigned bits);
 

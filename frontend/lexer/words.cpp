@@ -48,7 +48,7 @@ int IdentifierToken(const char *text, size_t n)
 {
     if (run.shortIdentifiers && n > kShortIdentifier)
         n = kShortIdentifier;
-    yylval.value = reinterpret_cast<uintptr_t>(MPNameReadable16(text, n));
+    yylval.value = reinterpret_cast<uintptr_t>(MPSharedReadable16(text, n));
     return IDENTIFIER;
 }
 

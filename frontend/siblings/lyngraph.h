@@ -324,11 +324,12 @@ int SnodeAppendLeft(_sgraph *g, uintptr_t n, uintptr_t x);
 // graph was deleted). Aligned to 8 bytes; a null p gives n zero bytes; null
 // only when memory runs out.
 char *MPAlloc(const char *p, unsigned long n);
-// Pool copy of the name text[0..n) with a NUL after it, in the current
+// Pool copy of the n bytes at p with a NUL after them, in the current
 // graph's arena (the process-wide one when there is none), shared by every
-// equal name of that graph: names repeat, and one copy each keeps the pool
-// small. The copy must not be changed.
-char *MPName(const char *text, unsigned long n);
+// equal block of n bytes of that graph: for what repeats (names, string
+// literals, the records of real literals), where one copy each keeps the
+// pool small. Aligned to 8 bytes. The copy must not be changed.
+char *MPShared(const char *p, unsigned long n);
 // Name pool entry of the current graph (the #pragma MAP table), or of the
 // process-wide pool when there is none. keyLength counts the terminating NUL
 // (0: the key's own length); the key is copied, its letter case kept; a

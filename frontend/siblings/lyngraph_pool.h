@@ -1,5 +1,5 @@
-// The common cases of MPAlloc and MPName inline: room left in the chunk
-// that the current graph's arena is filling, and a name the current graph
+// The common cases of MPAlloc and MPShared inline: room left in the chunk
+// that the current graph's arena is filling, and a text the current graph
 // has already. The scanner pools every identifier and literal, so the
 // out-of-line calls are worth avoiding there.
 #pragma once
@@ -28,11 +28,10 @@ struct PoolWindow {
 };
 extern PoolWindow poolWindow;
 
-// The table of shared names of the current graph (null when there is
-// none): open addressing with linear probing on NameHash.
+// The table of shared texts of the current graph (null when there is
+// none): open addressing with linear probing on NameHashOfWords.
 struct NameSlot {
     const char *text;  // null: a free slot
-    uint64_t head;     // the first 8 bytes, zero-padded
     uint32_t hash;
     uint32_t length;
 };
@@ -40,7 +39,7 @@ struct NameTable {
     NameSlot *slots = nullptr;
     size_t mask = 0;  // slots - 1; 0 while there are none
 };
-extern const NameTable *currentNames;
+extern const NameTable *currentSharedTexts;
 
 inline uint64_t NameMix(uint64_t h, uint64_t w)
 {
@@ -78,25 +77,26 @@ inline uint64_t NameBytes(uint64_t w, size_t n) { return w & kNameByteMask[n < 8
 
 }  // namespace lyngraph
 
-// MPName for a name of text that may be read 16 bytes from its start, past
-// its end (a scanner's buffer): a name the current graph has already is
-// found here; the first of its kind is made by MPName.
-[[gnu::always_inline]] inline char *MPNameReadable16(const char *text, unsigned long n)
+// MPShared for text that may be read 16 bytes from its start, past its end
+// (a scanner's buffer): a text the current graph has already is found
+// here; the first of its kind is made by MPShared.
+[[gnu::always_inline]] inline char *MPSharedReadable16(const char *text, unsigned long n)
 {
     using namespace lyngraph;
-    const NameTable *t = currentNames;
+    const NameTable *t = currentSharedTexts;
     if (t && t->mask && n - 1 < 16) {
         const uint64_t head = NameBytes(NameWord(text), n);
         const uint64_t second = n > 8 ? NameBytes(NameWord(text + 8), n - 8) : 0;
         const uint32_t hash = NameHashOfWords(n, head, &second, n > 8 ? 1 : 0);
         for (size_t i = hash & t->mask; t->slots[i].text; i = (i + 1) & t->mask) {
             const NameSlot &s = t->slots[i];
-            // A copy of 9 to 16 bytes and its NUL fill a block of 16 or 24.
-            if (s.head == head && s.length == n && (n <= 8 || NameBytes(NameWord(s.text + 8), n - 8) == second))
+            // A copy and its NUL fill whole 8-byte words of the pool.
+            if (s.hash == hash && s.length == n && NameBytes(NameWord(s.text), n) == head &&
+                (n <= 8 || NameBytes(NameWord(s.text + 8), n - 8) == second))
                 return const_cast<char *>(s.text);
         }
     }
-    return MPName(text, n);
+    return MPShared(text, n);
 }
 
 // n bytes (n at least 1) of the current graph's pool, aligned to 8 bytes,

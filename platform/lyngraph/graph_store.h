@@ -60,12 +60,12 @@ private:
     std::unordered_map<std::string_view, size_t> index_;
 };
 
-// One pool copy per distinct name (shared_names.cpp): MPName.
-class SharedNames {
+// One pool copy per distinct text (shared_texts.cpp): MPShared.
+class SharedTexts {
 public:
     // The graph's copy of text[0..n) and a NUL, made in arena the first time.
     char *Name(Arena &arena, const char *text, size_t n);
-    // What MPNameReadable16 reads while the graph is current.
+    // What MPSharedReadable16 reads while the graph is current.
     const NameTable *Table() const { return &table_; }
 
 private:
@@ -198,7 +198,7 @@ struct SgraphStore {
     uintptr_t chainSteps = 0;                // links followed by tail searches
     lyngraph::Arena arena;
     lyngraph::NamePool names{arena};
-    lyngraph::SharedNames sharedNames;       // MPName's copies, in the arena
+    lyngraph::SharedTexts sharedTexts;       // MPShared's copies, in the arena
     std::vector<uint32_t> marks;             // scratch visit stamps, parallel to nodes
     uint32_t markStamp = 0;
 };

@@ -65,7 +65,7 @@ _sgraph *Sgraph(unsigned int initialNodes)
     g->serial = r.lastSerial;
     g->pragmas = PragmaVectorNew(0);
     r.current = g;
-    lyngraph::currentNames = g->store->sharedNames.Table();
+    lyngraph::currentSharedTexts = g->store->sharedTexts.Table();
     return g;
 }
 
@@ -76,7 +76,7 @@ void SgraphDelete(_sgraph *g)
     GraphRegistry &r = registry();
     if (r.current == g) {
         r.current = nullptr;
-        lyngraph::currentNames = nullptr;
+        lyngraph::currentSharedTexts = nullptr;
     }
     PragmaVectorDelete(g->pragmas);
     if (g->store->nodes.capacity() > r.spareNodes.capacity())

@@ -1,6 +1,7 @@
-// Shared name texts: one pool copy per distinct name of a graph. A file of
-// a million lines names the same few thousand variables and functions over
-// and over, and a copy per occurrence would be a tenth of its graph.
+// Shared texts: one pool copy per distinct text of a graph. A file of a
+// million lines names the same few thousand variables and functions, and
+// writes the same strings and numbers, over and over; a copy per
+// occurrence would be a tenth of its graph.
 //
 // Open addressing with linear probing on a hash of the whole text, read by
 // words (lyngraph_pool.h, which finds names already there inline); the
@@ -11,7 +12,7 @@
 
 namespace lyngraph {
 
-const NameTable *currentNames = nullptr;
+const NameTable *currentSharedTexts = nullptr;
 
 namespace {
 
@@ -52,7 +53,7 @@ std::vector<uint64_t> &RestOf(const char *text, size_t n, std::vector<uint64_t> 
 
 }  // namespace
 
-char *SharedNames::Name(Arena &arena, const char *text, size_t n)
+char *SharedTexts::Name(Arena &arena, const char *text, size_t n)
 {
     if (n > UINT32_MAX)
         return nullptr;
@@ -62,7 +63,7 @@ char *SharedNames::Name(Arena &arena, const char *text, size_t n)
     if (used_ != 0) {
         for (size_t at = hash & table_.mask; table_.slots[at].text; at = (at + 1) & table_.mask) {
             const NameSlot &s = table_.slots[at];
-            if (s.head == head && s.length == n && std::memcmp(s.text, text, n) == 0)
+            if (s.hash == hash && s.length == n && std::memcmp(s.text, text, n) == 0)
                 return const_cast<char *>(s.text);
         }
     }
@@ -76,12 +77,12 @@ char *SharedNames::Name(Arena &arena, const char *text, size_t n)
     size_t at = hash & table_.mask;
     while (table_.slots[at].text)
         at = (at + 1) & table_.mask;
-    table_.slots[at] = NameSlot{copy, head, hash, static_cast<uint32_t>(n)};
+    table_.slots[at] = NameSlot{copy, hash, static_cast<uint32_t>(n)};
     ++used_;
     return copy;
 }
 
-void SharedNames::Grow()
+void SharedTexts::Grow()
 {
     std::vector<NameSlot> old;
     old.swap(slots_);
@@ -99,10 +100,10 @@ void SharedNames::Grow()
 
 }  // namespace lyngraph
 
-char *MPName(const char *text, unsigned long n)
+char *MPShared(const char *text, unsigned long n)
 {
     if (_sgraph *g = SgraphCurrent())
-        return g->store->sharedNames.Name(g->store->arena, text, n);
+        return g->store->sharedTexts.Name(g->store->arena, text, n);
     // No graph: a copy of its own in the process-wide arena.
     char *copy = static_cast<char *>(lyngraph::ProcessArena().Allocate(n + 1));
     if (copy) {
