@@ -56,6 +56,29 @@ TEST_F(GraphChainTails, ChainsHungUnderANodeKeepNoEntry)
     EXPECT_EQ(Length(first, &SNODE::next), static_cast<size_t>(kRoutines));
 }
 
+// A chain whose head goes where no link call sees it (a data word, a loop
+// record) is declared done; appending to it later walks it once.
+TEST_F(GraphChainTails, ChainsDeclaredDoneKeepNoEntry)
+{
+    uint32_t body = Marker();
+    for (int i = 0; i < 10; ++i) {
+        SnodeAppendNext(g, body, Marker(i));
+        SnodeAppendLeft(g, body, Marker(i));
+    }
+    EXPECT_EQ(SgraphChainsBeingBuilt(g), 2u);
+    SnodeChainsDone(g, body);
+    SnodeChainsDone(g, 0);
+    SnodeChainsDone(g, 1000);
+    EXPECT_EQ(SgraphChainsBeingBuilt(g), 0u);
+    uintptr_t start = SgraphChainSteps(g);
+    SnodeAppendNext(g, body, Marker());
+    EXPECT_EQ(SgraphChainSteps(g) - start, 10u);
+    SnodeAppendNext(g, body, Marker());
+    EXPECT_EQ(SgraphChainSteps(g) - start, 10u);
+    EXPECT_EQ(Length(body, &SNODE::next), 13u);
+    EXPECT_EQ(Length(body, &SNODE::left), 11u);
+}
+
 // Thousands of chains grow side by side while others are finished among
 // them: every chain still being built keeps its tail.
 TEST_F(GraphChainTails, ChainsBuiltSideBySideKeepTheirTails)

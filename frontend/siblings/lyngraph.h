@@ -318,6 +318,11 @@ void SnodeSetLeftRight(_sgraph *g, uintptr_t n, uintptr_t left, uintptr_t right)
 // an index that is no node. Otherwise SnodeAppendLeft returns 1.
 void SnodeAppendNext(_sgraph *g, uintptr_t n, uintptr_t x);
 int SnodeAppendLeft(_sgraph *g, uintptr_t n, uintptr_t x);
+// The chains that start at n are complete: n went where no link call sees
+// it (a data word, a loop record), so the tails kept for appending to them
+// go. Appending to them later still works (after one walk). A node linked
+// under another by a link call needs no such word.
+void SnodeChainsDone(_sgraph *g, uintptr_t n);
 
 // Pool copy of n bytes in the current graph's arena (the last one Sgraph
 // made; a process-wide arena before the first graph and after the current

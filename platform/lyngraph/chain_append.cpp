@@ -83,3 +83,9 @@ uintptr_t SgraphChainsBeingBuilt(const _sgraph *g)
 void SnodeAppendNext(_sgraph *g, uintptr_t n, uintptr_t x) { Append(g, n, x, kNextChain); }
 
 int SnodeAppendLeft(_sgraph *g, uintptr_t n, uintptr_t x) { return Append(g, n, x, kLeftChain) ? 1 : 0; }
+
+void SnodeChainsDone(_sgraph *g, uintptr_t n)
+{
+    if (Valid(g, n))
+        lyngraph::ChainsFinishedAt(g, static_cast<uint32_t>(n));
+}
