@@ -28,33 +28,18 @@ struct PoolWindow {
 };
 extern PoolWindow poolWindow;
 
-// The table of shared texts of the current graph (null when there is
-// none): open addressing with linear probing on NameHashOfWords.
+// The table of shared texts of the current graph (an empty one when there
+// is none): open addressing with linear probing on SharedTextHash.
 struct NameSlot {
     const char *text;  // null: a free slot
-    uint32_t hash;
-    uint32_t length;
+    uint64_t key;      // SharedTextKey of the text
 };
 struct NameTable {
-    NameSlot *slots = nullptr;
-    size_t mask = 0;  // slots - 1; 0 while there are none
+    NameSlot *slots;
+    size_t mask;     // slots - 1 (a power of two)
+    unsigned shift;  // 64 - log2(slots): a key's home slot is its top bits
 };
 extern const NameTable *currentSharedTexts;
-
-inline uint64_t NameMix(uint64_t h, uint64_t w)
-{
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 29);
-}
-
-// Of a name's 8-byte words, zero-padded: the first (head), the hash of all.
-inline uint32_t NameHashOfWords(size_t n, uint64_t head, const uint64_t *rest, size_t restWords)
-{
-    uint64_t h = NameMix(n, head);
-    for (size_t i = 0; i < restWords; ++i)
-        h = NameMix(h, rest[i]);
-    return static_cast<uint32_t>(h >> 32);
-}
 
 inline uint64_t NameWord(const char *p)
 {
@@ -63,7 +48,7 @@ inline uint64_t NameWord(const char *p)
     return w;
 }
 
-// The low n bytes of w (all of them for n of 8 or more).
+// The low n bytes of a word, by n from 0 to 8.
 inline constexpr uint64_t kNameByteMask[9] = {0,
                                               0xFF,
                                               0xFFFF,
@@ -73,26 +58,40 @@ inline constexpr uint64_t kNameByteMask[9] = {0,
                                               0xFFFFFFFFFFFF,
                                               0xFFFFFFFFFFFFFF,
                                               0xFFFFFFFFFFFFFFFF};
-inline uint64_t NameBytes(uint64_t w, size_t n) { return w & kNameByteMask[n < 8 ? n : 8]; }
+
+// A text of n bytes as 8-byte words, the last zero-padded: the hash mixes
+// in one word after the other by multiplying, so its top bits depend on
+// every bit of the text; the key is its top half and n, and the home slot
+// the key's top bits.
+constexpr uint64_t kSharedTextMultiplier = 0x9E3779B97F4A7C15ull;
+inline uint64_t SharedTextStep(uint64_t h, uint64_t word) { return (h ^ word) * kSharedTextMultiplier; }
+inline uint64_t SharedTextKey(uint64_t h, size_t n) { return (h & ~uint64_t{UINT32_MAX}) | n; }
+inline size_t SharedTextSlot(uint64_t key, const NameTable &t) { return static_cast<size_t>(key >> t.shift); }
 
 }  // namespace lyngraph
 
 // MPShared for text that may be read 16 bytes from its start, past its end
-// (a scanner's buffer): a text the current graph has already is found
-// here; the first of its kind is made by MPShared.
+// (a scanner's buffer): a text of up to 16 bytes that the current graph has
+// already is found here; anything else goes to MPShared.
 [[gnu::always_inline]] inline char *MPSharedReadable16(const char *text, unsigned long n)
 {
     using namespace lyngraph;
-    const NameTable *t = currentSharedTexts;
-    if (t && t->mask && n - 1 < 16) {
-        const uint64_t head = NameBytes(NameWord(text), n);
-        const uint64_t second = n > 8 ? NameBytes(NameWord(text + 8), n - 8) : 0;
-        const uint32_t hash = NameHashOfWords(n, head, &second, n > 8 ? 1 : 0);
-        for (size_t i = hash & t->mask; t->slots[i].text; i = (i + 1) & t->mask) {
-            const NameSlot &s = t->slots[i];
+    const NameTable &t = *currentSharedTexts;
+    if (n - 1 < 16) {
+        const bool two = n > 8;
+        const uint64_t first = NameWord(text) & kNameByteMask[two ? 8 : n];
+        const uint64_t second = two ? NameWord(text + 8) & kNameByteMask[n - 8] : 0;
+        uint64_t h = SharedTextStep(n, first);
+        if (two)
+            h = SharedTextStep(h, second);
+        const uint64_t key = SharedTextKey(h, n);
+        for (size_t i = SharedTextSlot(key, t);; i = (i + 1) & t.mask) {
+            const NameSlot &s = t.slots[i];
+            if (!s.text)
+                break;
             // A copy and its NUL fill whole 8-byte words of the pool.
-            if (s.hash == hash && s.length == n && NameBytes(NameWord(s.text), n) == head &&
-                (n <= 8 || NameBytes(NameWord(s.text + 8), n - 8) == second))
+            if (s.key == key && (NameWord(s.text) & kNameByteMask[two ? 8 : n]) == first &&
+                (!two || (NameWord(s.text + 8) & kNameByteMask[n - 8]) == second))
                 return const_cast<char *>(s.text);
         }
     }

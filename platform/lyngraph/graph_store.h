@@ -63,6 +63,7 @@ private:
 // One pool copy per distinct text (shared_texts.cpp): MPShared.
 class SharedTexts {
 public:
+    SharedTexts();
     // The graph's copy of text[0..n) and a NUL, made in arena the first time.
     char *Name(Arena &arena, const char *text, size_t n);
     // What MPSharedReadable16 reads while the graph is current.
@@ -74,8 +75,9 @@ private:
     std::vector<NameSlot> slots_;
     NameTable table_;
     size_t used_ = 0;
-    std::vector<uint64_t> rest_;  // scratch: a long name's words after the first
 };
+// Points the inline lookup at an empty table: no graph is current.
+void NoCurrentSharedTexts();
 
 // The node array: records in one range of address space that is reserved
 // once and committed as it grows (node_space.cpp), so that growth neither

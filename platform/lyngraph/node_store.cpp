@@ -76,7 +76,7 @@ void SgraphDelete(_sgraph *g)
     GraphRegistry &r = registry();
     if (r.current == g) {
         r.current = nullptr;
-        lyngraph::currentSharedTexts = nullptr;
+        lyngraph::NoCurrentSharedTexts();
     }
     PragmaVectorDelete(g->pragmas);
     if (g->store->nodes.capacity() > r.spareNodes.capacity())

@@ -12,9 +12,11 @@
 
 namespace lyngraph {
 
-const NameTable *currentSharedTexts = nullptr;
-
 namespace {
+
+// What the inline lookup reads while no graph is current: free slots.
+NameSlot noSlots[2];
+const NameTable kNoTexts{noSlots, 1, 63};
 
 constexpr size_t kFirstSlots = 1024;
 
@@ -42,30 +44,29 @@ inline uint64_t Tail(const char *p, size_t n)
     return w;
 }
 
-// The name's words after the first, zero-padded.
-std::vector<uint64_t> &RestOf(const char *text, size_t n, std::vector<uint64_t> &rest)
-{
-    rest.clear();
-    for (size_t i = 8; i < n; i += 8)
-        rest.push_back(i + 8 <= n ? NameWord(text + i) : Tail(text + i, n - i));
-    return rest;
-}
-
 }  // namespace
+
+const NameTable *currentSharedTexts = &kNoTexts;
+
+void NoCurrentSharedTexts() { currentSharedTexts = &kNoTexts; }
+
+SharedTexts::SharedTexts() : table_{noSlots, 1, 63} {}
 
 char *SharedTexts::Name(Arena &arena, const char *text, size_t n)
 {
     if (n > UINT32_MAX)
         return nullptr;
-    const uint64_t head = n >= 8 ? NameWord(text) : Tail(text, n);
-    RestOf(text, n, rest_);
-    const uint32_t hash = NameHashOfWords(n, head, rest_.data(), rest_.size());
-    if (used_ != 0) {
-        for (size_t at = hash & table_.mask; table_.slots[at].text; at = (at + 1) & table_.mask) {
-            const NameSlot &s = table_.slots[at];
-            if (s.hash == hash && s.length == n && std::memcmp(s.text, text, n) == 0)
-                return const_cast<char *>(s.text);
-        }
+    uint64_t h = n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        h = SharedTextStep(h, NameWord(text + i));
+    if (i < n || n == 0)
+        h = SharedTextStep(h, Tail(text + i, n - i));
+    const uint64_t key = SharedTextKey(h, n);
+    for (size_t at = SharedTextSlot(key, table_); table_.slots[at].text; at = (at + 1) & table_.mask) {
+        const NameSlot &s = table_.slots[at];
+        if (s.key == key && std::memcmp(s.text, text, n) == 0)
+            return const_cast<char *>(s.text);
     }
     char *copy = static_cast<char *>(arena.Allocate(n + 1));
     if (!copy)
@@ -74,10 +75,10 @@ char *SharedTexts::Name(Arena &arena, const char *text, size_t n)
     copy[n] = '\0';
     if (4 * (used_ + 1) > 3 * slots_.size())
         Grow();
-    size_t at = hash & table_.mask;
+    size_t at = SharedTextSlot(key, table_);
     while (table_.slots[at].text)
         at = (at + 1) & table_.mask;
-    table_.slots[at] = NameSlot{copy, hash, static_cast<uint32_t>(n)};
+    table_.slots[at] = NameSlot{copy, key};
     ++used_;
     return copy;
 }
@@ -87,11 +88,14 @@ void SharedTexts::Grow()
     std::vector<NameSlot> old;
     old.swap(slots_);
     slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), NameSlot{});
-    table_ = NameTable{slots_.data(), slots_.size() - 1};
+    unsigned bits = 0;
+    while ((size_t{1} << bits) < slots_.size())
+        ++bits;
+    table_ = NameTable{slots_.data(), slots_.size() - 1, 64 - bits};
     for (const NameSlot &s : old) {
         if (!s.text)
             continue;
-        size_t i = s.hash & table_.mask;
+        size_t i = SharedTextSlot(s.key, table_);
         while (table_.slots[i].text)
             i = (i + 1) & table_.mask;
         table_.slots[i] = s;
