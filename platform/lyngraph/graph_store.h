@@ -213,29 +213,29 @@ Arena &CurrentArena();
 NamePool &CurrentNames();
 NamePool &ProcessNames();
 
-// The kind table (kind_table.cpp), for lookups on the node-making path.
+// The kind table (kind_table.cpp), and its data classes by kind alone for
+// the node-making path.
 extern const std::array<SKindInfo, 256> kindTable;
+extern const std::array<uint8_t, 256> dataClassOfKind;
 
 // The growing side of NewNode: room for one more node, with the graph's
 // words updated; false when memory runs out.
 bool MakeRoomForNode(_sgraph *g);
 
-// A new zeroed node of the given kind at the given position; 0 when the
-// graph cannot grow. Kind and data class come from the kind table.
-inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine)
+// A new node of the given kind at the given position, its data word set
+// and every other field zero; 0 when the graph cannot grow. The data class
+// comes from the kind table.
+inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data = 0)
 {
-    if (!g || !g->store)
+    if (!g)
         return 0;
     SgraphStore &s = *g->store;
     if (s.nodes.size() == s.nodes.capacity() && !MakeRoomForNode(g))
         return 0;
     size_t index = s.nodes.size();
     SNODE &node = s.nodes.AppendUninitialised();
-    node = SNODE{};
-    node.kind = static_cast<uint8_t>(kind);
-    node.dataClass = kindTable[node.kind].data;
-    node.line = line;
-    node.streamLine = streamLine;
+    const auto k = static_cast<uint8_t>(kind);
+    node = SNODE{data, 0, dataClassOfKind[k], 0, 0, 0, 0, line, streamLine, k, 0, 0, 0};
     g->count = index + 1;
     return static_cast<uint32_t>(index);
 }
