@@ -21,6 +21,7 @@
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lexer/scanner_internal.h"
+#include "lexer/words.h"
 #include "lexer/tokens.h"
 #include "lexer/scanner_shortcuts.h"
 

@@ -81,6 +81,12 @@ void TailTable::Rebuild(size_t slots, uint32_t idleBefore)
     }
 }
 
+void DropTailEntries(SgraphStore &s, uint32_t n)
+{
+    s.nextTails.Erase(n);
+    s.leftTails.Erase(n);
+}
+
 void TailTable::Clear()
 {
     slots_.clear();

@@ -157,6 +157,7 @@ public:
         if (Listed(head))
             EraseSlotOf(head);
     }
+    bool MayHave(uint32_t head) const { return Listed(head); }
     void Clear();
     size_t Size() const { return used_; }
 
@@ -244,12 +245,14 @@ inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamL
 void ChainsChanged(_sgraph *g);
 
 // Note that n was linked under a node: the chains that start at it are no
-// longer being built, so their tail entries go.
+// longer being built, so their tail entries go. Most nodes head no chain,
+// which the counts tell without a probe.
+void DropTailEntries(SgraphStore &s, uint32_t n);
 inline void ChainsFinishedAt(_sgraph *g, uint32_t n)
 {
     SgraphStore &s = *g->store;
-    s.nextTails.Erase(n);
-    s.leftTails.Erase(n);
+    if (s.nextTails.MayHave(n) || s.leftTails.MayHave(n))
+        DropTailEntries(s, n);
 }
 
 // A fresh stamp for the scratch marks, with the marks sized to the graph.
