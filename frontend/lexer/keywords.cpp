@@ -2,6 +2,8 @@
 // abbreviation finds which keyword depends on this order.
 #include <cstdint>
 
+#include <cstring>
+
 #include "lexer/keywords.h"
 #include "lexer/tokens.h"
 
@@ -183,6 +185,24 @@ public:
         }
     }
 
+    // The word as 8-byte words, lowered (see Folded) and zero-padded; the
+    // word may be read 16 bytes from its start.
+    const KeywordRow *FindByWords(const char *word, size_t n) const
+    {
+        if (n < 2 || n > kLongestKeyword)
+            return nullptr;
+        constexpr uint64_t kLower = 0x2020202020202020ull;
+        const uint64_t first = (Word(word) | kLower) & Mask(n < 8 ? n : 8);
+        const uint64_t second = n > 8 ? (Word(word + 8) | kLower) & Mask(n - 8) : 0;
+        for (unsigned slot = Hash(word, n) & kMask;; slot = (slot + 1) & kMask) {
+            const Slot &s = slots_[slot];
+            if (s.length == 0)
+                return nullptr;
+            if (s.length == n && s.lower[0] == first && s.lower[1] == second)
+                return s.row == kNone ? nullptr : &kKeywords[s.row];
+        }
+    }
+
     // MayBeKeyword has already passed over most words that are no keyword.
     const KeywordRow *Find(const char *word, size_t n) const
     {
@@ -206,7 +226,17 @@ private:
         char word[kLongestKeyword] = {};  // lower case
         uint8_t length = 0;               // 0: free
         uint8_t row = kNone;              // what the search answers
+        uint64_t lower[2] = {};           // word as little-endian 8-byte words
     };
+    static_assert(kLongestKeyword <= 16, "a candidate fits two words");
+
+    static uint64_t Word(const char *p)
+    {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    static constexpr uint64_t Mask(size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
 
     // Candidates are letters only, so setting bit 0x20 lowers what can
     // match one and leaves everything else unlike any letter (a digit stays
@@ -235,8 +265,10 @@ private:
         while (slots_[slot].length && !(slots_[slot].length == n && Same(slots_[slot].word, name, n)))
             slot = (slot + 1) & kMask;
         Slot &s = slots_[slot];
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
             s.word[i] = name[i];
+            s.lower[i / 8] |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i % 8));
+        }
         s.length = static_cast<uint8_t>(n);
         const KeywordRow *row = Lookup(name, n);
         s.row = row ? static_cast<uint8_t>(row - kKeywords) : kNone;
@@ -251,3 +283,5 @@ constexpr KeywordIndex kIndex;
 }  // namespace
 
 const KeywordRow *FindKeyword(const char *word, size_t length) { return kIndex.Find(word, length); }
+
+const KeywordRow *FindKeywordReadable16(const char *word, size_t length) { return kIndex.FindByWords(word, length); }

@@ -33,7 +33,7 @@ inline int WordToken(const char *text, size_t n)
 {
     yylval.flags = 0;
     if (KeywordsLookedUp() && MayBeKeyword(text, n)) {
-        const KeywordRow *row = FindKeyword(text, n);
+        const KeywordRow *row = FindKeywordReadable16(text, n);
         if (row && ContextHas(row->requiredContext))
             return RecogniseKeyword(*row);
     }
