@@ -14,24 +14,27 @@ using lyngraph::Valid;
 
 namespace {
 
-struct Chain {
-    uint32_t SNODE::*link;
-    TailTable SgraphStore::*tails;
+// The two kinds of chain: the link followed and the table of tails.
+struct NextChain {
+    static uint32_t &Link(SNODE &n) { return n.next; }
+    static TailTable &Tails(SgraphStore &s) { return s.nextTails; }
 };
-
-constexpr Chain kNextChain{&SNODE::next, &SgraphStore::nextTails};
-constexpr Chain kLeftChain{&SNODE::left, &SgraphStore::leftTails};
+struct LeftChain {
+    static uint32_t &Link(SNODE &n) { return n.left; }
+    static TailTable &Tails(SgraphStore &s) { return s.leftTails; }
+};
 
 // The node whose link is 0 at the end of the chain from head, or 0 when the
 // chain is cyclic or runs into an index that is no node. known: the head's
 // entry, if it has one.
-inline uint32_t TailOf(_sgraph *g, uint32_t head, const TailTable::Entry *known, const Chain &c)
+template <typename C>
+inline uint32_t TailOf(_sgraph *g, uint32_t head, const TailTable::Entry *known)
 {
     SgraphStore &s = *g->store;
     uint32_t at = head;
     if (known && known->generation == s.generation && Valid(g, known->tail))
         at = known->tail;
-    uint32_t following = g->nodes[at].*c.link;
+    uint32_t following = C::Link(g->nodes[at]);
     if (following == 0)
         return at;
     for (uintptr_t steps = 0;; ++steps) {
@@ -39,27 +42,28 @@ inline uint32_t TailOf(_sgraph *g, uint32_t head, const TailTable::Entry *known,
             return 0;
         at = following;
         ++s.chainSteps;
-        following = g->nodes[at].*c.link;
+        following = C::Link(g->nodes[at]);
         if (following == 0)
             return at;
     }
 }
 
-bool Append(_sgraph *g, uintptr_t n, uintptr_t x, const Chain &c)
+template <typename C>
+bool Append(_sgraph *g, uintptr_t n, uintptr_t x)
 {
     if (!Valid(g, n) || !Valid(g, x) || n == x)
         return false;
     uint32_t head = static_cast<uint32_t>(n), item = static_cast<uint32_t>(x);
     SgraphStore &s = *g->store;
-    TailTable &tails = s.*c.tails;
+    TailTable &tails = C::Tails(s);
     TailTable::Entry *known = tails.Find(head);
-    uint32_t end = TailOf(g, head, known, c);
+    uint32_t end = TailOf<C>(g, head, known);
     const TailTable::Entry *itemEntry = end ? tails.Find(item) : nullptr;
-    uint32_t newEnd = end ? TailOf(g, item, itemEntry, c) : 0;
+    uint32_t newEnd = end ? TailOf<C>(g, item, itemEntry) : 0;
     // Equal ends: x already leads to n's tail, so the link would close a cycle.
     if (!end || !newEnd || newEnd == end)
         return false;
-    g->nodes[end].*c.link = item;  // was 0: extends chains, entries stay valid
+    C::Link(g->nodes[end]) = item;  // was 0: extends chains, entries stay valid
     const auto count = static_cast<uint32_t>(g->count);
     if (known)
         *known = TailTable::Entry{head, newEnd, s.generation, count};
@@ -80,9 +84,9 @@ uintptr_t SgraphChainsBeingBuilt(const _sgraph *g)
     return g && g->store ? g->store->nextTails.Size() + g->store->leftTails.Size() : 0;
 }
 
-void SnodeAppendNext(_sgraph *g, uintptr_t n, uintptr_t x) { Append(g, n, x, kNextChain); }
+void SnodeAppendNext(_sgraph *g, uintptr_t n, uintptr_t x) { Append<NextChain>(g, n, x); }
 
-int SnodeAppendLeft(_sgraph *g, uintptr_t n, uintptr_t x) { return Append(g, n, x, kLeftChain) ? 1 : 0; }
+int SnodeAppendLeft(_sgraph *g, uintptr_t n, uintptr_t x) { return Append<LeftChain>(g, n, x) ? 1 : 0; }
 
 void SnodeChainsDone(_sgraph *g, uintptr_t n)
 {
