@@ -89,7 +89,7 @@ struct ScannerBuffer {
     char *Buf() { return buffer; }
 };
 
-constinit ScannerBuffer scan;
+ScannerBuffer scan;
 
 void ResetForRun()
 {

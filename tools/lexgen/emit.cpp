@@ -140,8 +140,14 @@ bool WriteTables(const RuleFile &rules, const Dfa &dfa, const std::string &heade
     Numbers(c, dfa.accept, 20);
     c << "};\n\nconst uint16_t kScanStart[" << dfa.start.size() << "] = {";
     Numbers(c, dfa.start, 8);
-    c << "};\n\nconst uint8_t kScanShortTokens[kScanClassCount][kScanClassCount] = {";
-    Numbers(c, ShortTokens(dfa, kShortBoth), static_cast<int>(dfa.classCount));
+    c << "};\n\nconst uint8_t kScanShortTokens[kScanClassCount][kScanClassCount] = {\n";
+    const std::vector<uint8_t> shortTokens = ShortTokens(dfa, kShortBoth);
+    for (size_t row = 0; row < shortTokens.size(); row += dfa.classCount) {
+        c << "    {";
+        for (size_t i = row; i < row + dfa.classCount; ++i)
+            c << (i == row ? "" : ", ") << static_cast<unsigned>(shortTokens[i]);
+        c << "},\n";
+    }
     c << "};\n";
     return Save(header, h.str(), error) && Save(source, c.str(), error);
 }
