@@ -80,8 +80,8 @@ private:
 void NoCurrentSharedTexts();
 
 // The node array: records in one range of address space that is reserved
-// once and committed as it grows (node_space.cpp), so that growth neither
-// moves nor copies them.
+// once, committed as it grows and filled with pages a step ahead of use
+// (node_space.cpp), so that growth neither moves nor copies them.
 class NodeSpace {
 public:
     NodeSpace() = default;
@@ -91,7 +91,7 @@ public:
 
     SNODE *data() { return reinterpret_cast<SNODE *>(base_); }
     size_t size() const { return size_; }
-    size_t capacity() const { return capacity_; }  // records committed
+    size_t capacity() const { return capacity_; }  // records with pages in place
     SNODE &operator[](size_t i) { return data()[i]; }
 
     // Room for n records; false when memory runs out (nothing changes).
@@ -110,6 +110,7 @@ private:
     char *base_ = nullptr;
     size_t reserved_ = 0;   // bytes of address space
     size_t committed_ = 0;  // bytes from base_ that may be touched
+    size_t populated_ = 0;  // bytes from base_ whose pages are in place
     size_t capacity_ = 0;
     size_t size_ = 0;
 };

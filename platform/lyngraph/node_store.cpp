@@ -24,8 +24,8 @@ GraphRegistry &registry()
     return r;
 }
 
-// Initial room beyond this is left to growth, so a huge request cannot
-// fail before a node exists.
+// The node array grows in place from a reserved range, so the initial room
+// asked for only decides whether the storage of an earlier graph will do.
 constexpr size_t kMaxInitialNodes = size_t{1} << 20;
 constexpr size_t kMinInitialNodes = 16;
 constexpr uintptr_t kMaxNodes = UINT32_MAX;  // indices are 32-bit, 0 is none
@@ -52,7 +52,7 @@ _sgraph *Sgraph(unsigned int initialNodes)
         g->store->nodes.TakeFrom(spare.spareNodes);
         g->store->nodes.Clear();
     }
-    if (!g->store->nodes.Reserve(room + 1)) {
+    if (!g->store->nodes.Reserve(1)) {
         delete g->store;
         delete g;
         return nullptr;
