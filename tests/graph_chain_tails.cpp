@@ -56,6 +56,30 @@ TEST_F(GraphChainTails, ChainsHungUnderANodeKeepNoEntry)
     EXPECT_EQ(Length(first, &SNODE::next), static_cast<size_t>(kRoutines));
 }
 
+// The tail of a next chain: known at once while the chain is being built,
+// found by a walk otherwise, and 0 for what has no tail.
+TEST_F(GraphChainTails, NextTailIsKnownWhileTheChainIsBuilt)
+{
+    uint32_t head = Marker(), last = head;
+    for (int i = 0; i < 1000; ++i) {
+        last = Marker(i);
+        SnodeAppendNext(g, head, last);
+    }
+    uintptr_t start = SgraphChainSteps(g);
+    EXPECT_EQ(SnodeNextTail(g, head), last);
+    EXPECT_EQ(SgraphChainSteps(g) - start, 0u);
+    uint32_t lone = Marker();
+    EXPECT_EQ(SnodeNextTail(g, lone), lone);
+    uint32_t second = g->nodes[head].next;
+    EXPECT_EQ(SnodeNextTail(g, second), last);  // from inside the chain: a walk
+    EXPECT_EQ(SnodeNextTail(g, 0), 0u);
+    EXPECT_EQ(SnodeNextTail(g, 100000), 0u);
+    uint32_t a = Marker(), b = Marker();
+    SnodeSetNext(g, a, b);
+    SnodeSetNext(g, b, a);
+    EXPECT_EQ(SnodeNextTail(g, a), 0u);  // cyclic
+}
+
 // A chain whose head goes where no link call sees it (a data word, a loop
 // record) is declared done; appending to it later walks it once.
 TEST_F(GraphChainTails, ChainsDeclaredDoneKeepNoEntry)

@@ -318,6 +318,10 @@ void SnodeSetLeftRight(_sgraph *g, uintptr_t n, uintptr_t left, uintptr_t right)
 // an index that is no node. Otherwise SnodeAppendLeft returns 1.
 void SnodeAppendNext(_sgraph *g, uintptr_t n, uintptr_t x);
 int SnodeAppendLeft(_sgraph *g, uintptr_t n, uintptr_t x);
+// The last node of n's next chain (n itself when its next is 0), in
+// constant time while the chain is being built; 0 when n is no node of the
+// graph or the chain is cyclic or runs into an index that is no node.
+uint32_t SnodeNextTail(_sgraph *g, uintptr_t n);
 // The chains that start at n are complete: n went where no link call sees
 // it (a data word, a loop record), so the tails kept for appending to them
 // go. Appending to them later still works (after one walk). A node linked

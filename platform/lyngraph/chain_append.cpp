@@ -88,6 +88,14 @@ void SnodeAppendNext(_sgraph *g, uintptr_t n, uintptr_t x) { Append<NextChain>(g
 
 int SnodeAppendLeft(_sgraph *g, uintptr_t n, uintptr_t x) { return Append<LeftChain>(g, n, x) ? 1 : 0; }
 
+uint32_t SnodeNextTail(_sgraph *g, uintptr_t n)
+{
+    if (!Valid(g, n))
+        return 0;
+    uint32_t head = static_cast<uint32_t>(n);
+    return TailOf<NextChain>(g, head, g->store->nextTails.Find(head));
+}
+
 void SnodeChainsDone(_sgraph *g, uintptr_t n)
 {
     if (Valid(g, n))
