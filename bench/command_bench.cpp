@@ -10,7 +10,10 @@
 // benchmark's own pages at the fork. So every corpus is written (and freed)
 // before the first run, and that start figure is reported.
 //
-//   lynrir-command-bench [--command PATH] [--runs N]
+//   lynrir-command-bench [--command PATH] [--runs N] [--write DIR]
+//
+// --write DIR writes the corpora to DIR (corpus1.src is the 52,000-line
+// one) and runs nothing, for measuring them otherwise (callgrind).
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -152,7 +155,7 @@ void Check(const char *what, double value, double limit, bool atMost, const char
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: lynrir-command-bench [--command PATH] [--runs N]\n");
+    std::fprintf(stderr, "usage: lynrir-command-bench [--command PATH] [--runs N] [--write DIR]\n");
     return 2;
 }
 
@@ -161,12 +164,15 @@ int Usage()
 int main(int argc, char **argv)
 {
     std::string command = LYNRIR_COMMAND;
+    std::string writeTo;
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--command") == 0 && i + 1 < argc)
             command = argv[++i];
         else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc)
+            writeTo = argv[++i];
         else
             return Usage();
     }
@@ -178,7 +184,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "lynrir-command-bench: cannot make a directory like %s\n", pattern.c_str());
         return 1;
     }
-    const std::string dir = directory.data();
+    const std::string dir = writeTo.empty() ? std::string(directory.data()) : writeTo;
+    if (!writeTo.empty())
+        rmdir(directory.data());
 
     using bench::CorpusShape;
     struct Corpus {
@@ -206,6 +214,11 @@ int main(int argc, char **argv)
         cases.push_back(k);
     }
     malloc_trim(0);  // the corpora's memory goes back before the first fork
+    if (!writeTo.empty()) {
+        for (const Case &c : cases)
+            std::printf("%s: %s (%zu lines, %zu bytes)\n", c.path.c_str(), c.name, c.lines, c.bytes);
+        return 0;
+    }
 
     std::printf("lynrir-command-bench: %s, %d runs each, medians; the benchmark had %ld KB resident\n",
                 command.c_str(), runs, ResidentKilobytes());
