@@ -53,6 +53,7 @@ build-release:
 
 bench: build
 	$(BUILD)/bench/lynrir-bench
+	$(BUILD)/bench/lynrir-command-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)

@@ -40,13 +40,31 @@ _sgraph *CompileText(std::string &text)
     return FrontEnd(name, &buf);
 }
 
+// Counted in a child as well: a graph the parent built would leave its
+// node storage behind for the next graph, which a forked child would share
+// copy-on-write, and so make the children's first compiles look slow.
 size_t CountTokens(std::string &text)
 {
+    std::fflush(stdout);
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        size_t tokens = 0;
+        ScannerSetTokenObserver([](int, const LData &, void *count) { ++*static_cast<size_t *>(count); }, &tokens);
+        ParserSetDefaultActionsOnly(true);
+        SgraphDelete(CompileText(text));
+        ssize_t written = write(fds[1], &tokens, sizeof tokens);
+        _exit(written == sizeof tokens ? 0 : 1);
+    }
+    close(fds[1]);
     size_t tokens = 0;
-    ScannerSetTokenObserver([](int, const LData &, void *count) { ++*static_cast<size_t *>(count); }, &tokens);
-    ParserSetDefaultActionsOnly(true);
-    SgraphDelete(CompileText(text));
-    ScannerSetTokenObserver(nullptr, nullptr);
+    if (read(fds[0], &tokens, sizeof tokens) != sizeof tokens)
+        tokens = 0;
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
     return tokens;
 }
 

@@ -138,4 +138,16 @@ std::string MakeCorpus(size_t lines, CorpusShape shape, unsigned seed, bool alia
     return out;
 }
 
+std::string MakeRoutine(size_t statements, unsigned seed)
+{
+    std::string out;
+    out.reserve(statements * 72);
+    Writer w(out, seed, true);
+    w.Heading(0, true);
+    for (size_t i = 0; i < statements; ++i)
+        w.Statement();
+    w.Line("RETURN nTotal");
+    return out;
+}
+
 }  // namespace bench

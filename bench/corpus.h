@@ -19,4 +19,8 @@ enum class CorpusShape {
 // (an alias expression's action is what turns keywords back on).
 std::string MakeCorpus(size_t lines, CorpusShape shape, unsigned seed = 1, bool aliases = true);
 
+// One routine of exactly `statements` statements (of one to five lines
+// each) after its heading, then its RETURN.
+std::string MakeRoutine(size_t statements, unsigned seed = 1);
+
 }  // namespace bench

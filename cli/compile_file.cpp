@@ -77,17 +77,25 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
 {
     FileResult r;
     r.name = path == "-" ? kStandardInputName : path;
+    // Text that a full preprocessor produced is compiled where it was read
+    // (one block, no copy); the light preprocessor works on a string.
+    bool light = cmd.preprocess == PreprocessMode::Light;
+    SourceText block;
     std::string text, reason;
-    if (given) {
+    bool read = true;
+    if (given)
         text = *given;
-    } else if (!ReadSourceFile(path, text, reason)) {
+    else if (light)
+        read = ReadSourceFile(path, text, reason);
+    else
+        read = ReadSourceFile(path, block, reason);
+    if (!read) {
         r.failed = true;
         r.failure = "cannot read '" + path + "': " + reason;
         return r;
     }
 
     pp::Result pre;
-    bool light = cmd.preprocess == PreprocessMode::Light;
     if (light) {
         pp::Options options;
         options.includeDirs = cmd.includeDirs;
@@ -104,6 +112,8 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
     }
 
     _codebuf buf{text.data(), static_cast<uint32_t>(text.size())};
+    if (!light && !given)
+        buf = {block.data() ? block.data() : text.data(), static_cast<uint32_t>(block.size())};
     lyngen::Reset();
     std::fflush(stdout);
     _sgraph *g = FrontEnd(r.name.data(), &buf);

@@ -285,10 +285,18 @@ TEST(GeneratedSource, DeclarationLinesHoldTheMemberReducedAfterEndclass)
 // ends: before more text, at the last line end, or as the last character.
 TEST(GeneratedSource, DeclarationLinesFollowTheHeldCharacter)
 {
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
+    // joined to a string at -O3.
     auto inserted = [](int line) {
-        std::string at = "@" + std::to_string(line);
-        return "EOS -" + at + ", CLASS_METHOD -" + at + ", IDENTIFIER \"initComponent\"" + at + ", EOS -" + at +
-               ", ENDCLASS -" + at + ", EOS -" + at;
+        std::string at = "@";
+        at += std::to_string(line);
+        std::string listing;
+        for (const char *token : {"EOS -", ", CLASS_METHOD -", ", IDENTIFIER \"initComponent\"", ", EOS -",
+                                  ", ENDCLASS -", ", EOS -"}) {
+            listing += token;
+            listing += at;
+        }
+        return listing;
     };
     const struct {
         std::string tail;

@@ -34,7 +34,11 @@ std::string Reductions(const std::string &text)
 
 int Times(const std::string &reductions, int rule)
 {
-    std::string needle = std::string(" ") + std::to_string(rule) + " ";
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) about a literal
+    // joined to a string at -O3.
+    std::string needle = " ";
+    needle += std::to_string(rule);
+    needle += ' ';
     int n = 0;
     for (size_t at = reductions.find(needle); at != std::string::npos; at = reductions.find(needle, at + 1))
         ++n;

@@ -2,6 +2,8 @@
 // chosen by token, and the stack limit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "compile_support.h"
@@ -9,6 +11,7 @@
 #include "lexer/scanner.h"
 #include "lexer/tokens.h"
 #include "diag/diagnostics.h"
+#include "parser/parse_trace.h"
 #include "parser/parser.h"
 
 namespace {
@@ -95,6 +98,67 @@ struct SyntaxCase {
     const char *source;
     const char *codes;  // "EDDDD line"
 };
+
+// What a compile of text read and built: the tokens in the order the engine
+// read them, the graph as JSON, the messages.
+std::string Outcome(const std::string &text, bool traced)
+{
+    std::string tokens;
+    ScannerSetTokenObserver(
+        [](int token, const LData &value, void *out) {
+            *static_cast<std::string *>(out) += std::to_string(token) + ":" + std::to_string(value.line) + " ";
+        },
+        &tokens);
+    char *trace = nullptr, *json = nullptr;
+    size_t traceSize = 0, jsonSize = 0;
+    FILE *traceFile = open_memstream(&trace, &traceSize);
+    if (traced)
+        ParseTraceEnable(traceFile);
+    testing_support::Compiled c = Compile(text);
+    ParseTraceEnable(nullptr);
+    ScannerSetTokenObserver(nullptr, nullptr);
+    FILE *jsonFile = open_memstream(&json, &jsonSize);
+    SgraphWriteJson(c.graph, jsonFile);
+    std::fclose(jsonFile);
+    std::fclose(traceFile);
+    std::string outcome = tokens + "\n" + std::string(json, jsonSize) + "\n" + c.Codes(true) + c.stdoutText;
+    std::free(json);
+    std::free(trace);
+    return outcome;
+}
+
+std::string ReadExample(const char *name)
+{
+    std::string text;
+    if (FILE *f = std::fopen((std::string(LYNRIR_EXAMPLES) + "/" + name).c_str(), "rb")) {
+        char chunk[4096];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+            text.append(chunk, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+// Untraced, the engine takes each chain of unit reductions without an
+// action in one step; traced, it makes every reduction. Both read the same
+// tokens and build the same graph with the same messages.
+TEST(Engine, ChainsOfUnitReductionsChangeNothingButTheSteps)
+{
+    const std::string sources[] = {
+        ReadExample("accounts.src"),
+        ReadExample("inventory.src"),
+        ReadExample("orders.src"),
+        "x := a + b * -c ^ 2 .OR. !d .AND. e[1][2]:f(g, , h) == {|p| p + 1}\n"
+        "IF a > b .AND. Alias->Field <> NIL\n   y++\nELSEIF (z)\n   --y\nENDIF\nRETURN x\n",
+        "FUNCTION Bad(a, \n   x := := 2\n   y := (1 + \n   RETURN\nFUNCTION Next()\n   RETURN 1 +\n",
+        "CLASS Shape FROM Base\n   VAR nSize\n   METHOD Area INLINE ::nSize * 2\nENDCLASS\n"
+        "METHOD Shape:Scale(n)\n   ::nSize := ::nSize * n\n   RETURN Self\n",
+    };
+    for (const std::string &text : sources) {
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(Outcome(text, false), Outcome(text, true)) << text.substr(0, 200);
+    }
+}
 
 TEST(SyntaxErrors, TheOffendingTokenChoosesTheCode)
 {

@@ -98,6 +98,47 @@ TEST(GraphArena, ReservedBlocksBelongToTheCurrentGraph)
     check();
 }
 
+// Shared names: one copy per distinct name of a graph, found again by the
+// out-of-line and by the inline lookup alike, whatever the length (the
+// inline one reads names of up to 16 bytes by words).
+TEST(GraphSharedTexts, EqualTextsShareOneCopyPerGraph)
+{
+    _sgraph *g = Sgraph(0);
+    std::vector<std::string> names;
+    for (size_t n = 1; n <= 40; ++n) {
+        std::string name;
+        for (size_t i = 0; i < n; ++i)
+            name += static_cast<char>('a' + (i * 7 + n) % 26);
+        names.push_back(name);
+        names.push_back(name.substr(0, n - 1) + "_");  // differs in the last byte only
+    }
+    std::vector<char *> copies;
+    for (const std::string &name : names) {
+        // Readable 16 bytes on: the name in a larger buffer with other text after it.
+        std::string buffer = name + "=rest of the line, more than sixteen bytes";
+        char *copy = MPShared(buffer.data(), name.size());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(std::string(copy), name);
+        EXPECT_EQ(MPSharedReadable16(buffer.data(), name.size()), copy) << name;
+        copies.push_back(copy);
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string again = names[i] + "(";
+        EXPECT_EQ(MPSharedReadable16(again.data(), names[i].size()), copies[i]) << names[i];
+        EXPECT_EQ(MPShared(again.data(), names[i].size()), copies[i]) << names[i];
+        for (size_t j = 0; j < i; ++j)
+            ASSERT_NE(copies[i], copies[j]) << names[i] << " " << names[j];
+    }
+    _sgraph *other = Sgraph(0);
+    std::string buffer = names[5] + " and more text after the name";
+    char *otherCopy = MPShared(buffer.data(), names[5].size());
+    EXPECT_NE(otherCopy, copies[5]);
+    EXPECT_EQ(MPSharedReadable16(buffer.data(), names[5].size()), otherCopy);
+    SgraphDelete(other);
+    EXPECT_STREQ(MPShared("x", 1), "x");  // no current graph: a copy in the process-wide arena
+    SgraphDelete(g);
+}
+
 class GraphNames : public ::testing::Test {
 protected:
     void SetUp() override { g = Sgraph(0); }

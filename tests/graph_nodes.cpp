@@ -63,6 +63,20 @@ TEST_F(GraphNodes, GrowingKeepsIndicesAndTexts)
     EXPECT_EQ(static_cast<intptr_t>(Node(last).data), 99999);
 }
 
+// The node array grows where it lies: nothing is copied, so a reference to
+// a node stays good however many nodes follow it.
+TEST_F(GraphNodes, GrowingNeverMovesTheNodes)
+{
+    uint32_t first = SnodeInteger(g, 7, Pos(1, 1));
+    SNODE *array = g->nodes;
+    SNODE &kept = Node(first);
+    for (int i = 0; i < 1000000; ++i)
+        ASSERT_NE(Snode(g, NK_MARKER, Pos(i, i)), 0u);
+    EXPECT_EQ(g->nodes, array);
+    EXPECT_EQ(&Node(first), &kept);
+    EXPECT_EQ(kept.data, 7u);
+}
+
 TEST(GraphKindTable, NamesAreLowerCaseUniqueAndCoverEveryKindInUse)
 {
     std::set<std::string> seen;

@@ -140,6 +140,30 @@ TEST(KeywordTable, FilterAndIndexAnswerAsTheSearch)
     }
 }
 
+// The scanner's lookup by whole words answers as the search too, whatever
+// follows the word in the buffer.
+TEST(KeywordTable, LookupByWordsAnswersAsTheSearch)
+{
+    std::vector<std::string> words;
+    for (const KeywordRow &row : kKeywords) {
+        const std::string name = row.name;
+        for (size_t n = 1; n <= name.size() + 1; ++n) {
+            std::string word = (name + "s").substr(0, n);
+            std::string upper = word;
+            for (char &c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            words.insert(words.end(), {word, upper, word + "_", word + "1", "x" + word});
+        }
+    }
+    for (const std::string &w : words) {
+        for (const char *after : {" := 1", "ABCDEFGHIJKLMNOP", "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"}) {
+            std::string buffer = w + after;
+            EXPECT_EQ(FindKeywordReadable16(buffer.data(), w.size()), LookupKeyword(w.c_str(), w.size()))
+                << w << " followed by " << after;
+        }
+    }
+}
+
 TEST(KeywordContext, PublishedClassConstAndEvent)
 {
     struct Case {

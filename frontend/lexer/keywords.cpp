@@ -2,6 +2,8 @@
 // abbreviation finds which keyword depends on this order.
 #include <cstdint>
 
+#include <cstring>
+
 #include "lexer/keywords.h"
 #include "lexer/tokens.h"
 
@@ -119,26 +121,9 @@ constexpr size_t kLongestKeyword = LongestName();
 
 constexpr unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-// Lengths of the names, counted once.
-struct NameLengths {
-    size_t length[kKeywordCount] = {};
-    NameLengths()
-    {
-        for (int i = 0; i < kKeywordCount; ++i)
-            while (kKeywords[i].name[length[i]])
-                ++length[i];
-    }
-};
-
-const NameLengths &Lengths()
-{
-    static const NameLengths lengths;
-    return lengths;
-}
-
 // Compares a[0..an) with b[0..bn) without regard to case; a shorter text
 // that is a leading part of the other compares lower.
-int Compare(const char *a, size_t an, const char *b, size_t bn)
+constexpr int Compare(const char *a, size_t an, const char *b, size_t bn)
 {
     size_t n = an < bn ? an : bn;
     for (size_t i = 0; i < n; ++i) {
@@ -149,17 +134,15 @@ int Compare(const char *a, size_t an, const char *b, size_t bn)
     return an < bn ? -1 : an > bn ? 1 : 0;
 }
 
-int CompareWithRow(const char *word, size_t n, int row)
+constexpr int CompareWithRow(const char *word, size_t n, int row)
 {
     const KeywordRow &r = kKeywords[row];
-    size_t nameLength = Lengths().length[row];
+    size_t nameLength = NameLength(r.name);
     bool whole = r.minAbbrev == 0 || n < static_cast<size_t>(r.minAbbrev) || n > nameLength;
     return whole ? Compare(word, n, r.name, nameLength) : Compare(word, n, r.name, n);
 }
 
-}  // namespace
-
-const KeywordRow *LookupKeyword(const char *word, size_t length)
+constexpr const KeywordRow *Lookup(const char *word, size_t length)
 {
     int low = 0, high = kKeywordCount - 1;
     while (low <= high) {
@@ -175,6 +158,10 @@ const KeywordRow *LookupKeyword(const char *word, size_t length)
     return nullptr;
 }
 
+}  // namespace
+
+const KeywordRow *LookupKeyword(const char *word, size_t length) { return Lookup(word, length); }
+
 namespace {
 
 // A row compares equal only to a word that, letters lowered, is its name or
@@ -186,7 +173,7 @@ namespace {
 // tables.
 class KeywordIndex {
 public:
-    KeywordIndex()
+    constexpr KeywordIndex()
     {
         for (const KeywordRow &row : kKeywords) {
             size_t n = 0;
@@ -195,6 +182,24 @@ public:
             Add(row.name, n);
             for (size_t k = row.minAbbrev ? static_cast<size_t>(row.minAbbrev) : n; k < n; ++k)
                 Add(row.name, k);
+        }
+    }
+
+    // The word as 8-byte words, lowered (see Folded) and zero-padded; the
+    // word may be read 16 bytes from its start.
+    const KeywordRow *FindByWords(const char *word, size_t n) const
+    {
+        if (n < 2 || n > kLongestKeyword)
+            return nullptr;
+        constexpr uint64_t kLower = 0x2020202020202020ull;
+        const uint64_t first = (Word(word) | kLower) & Mask(n < 8 ? n : 8);
+        const uint64_t second = n > 8 ? (Word(word + 8) | kLower) & Mask(n - 8) : 0;
+        for (unsigned slot = Hash(word, n) & kMask;; slot = (slot + 1) & kMask) {
+            const Slot &s = slots_[slot];
+            if (s.length == 0)
+                return nullptr;
+            if (s.length == n && s.lower[0] == first && s.lower[1] == second)
+                return s.row == kNone ? nullptr : &kKeywords[s.row];
         }
     }
 
@@ -221,22 +226,32 @@ private:
         char word[kLongestKeyword] = {};  // lower case
         uint8_t length = 0;               // 0: free
         uint8_t row = kNone;              // what the search answers
+        uint64_t lower[2] = {};           // word as little-endian 8-byte words
     };
+    static_assert(kLongestKeyword <= 16, "a candidate fits two words");
+
+    static uint64_t Word(const char *p)
+    {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    static constexpr uint64_t Mask(size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
 
     // Candidates are letters only, so setting bit 0x20 lowers what can
     // match one and leaves everything else unlike any letter (a digit stays
     // a digit, "_" becomes 0x7F).
-    static unsigned Folded(char c) { return static_cast<unsigned char>(c) | 0x20u; }
+    static constexpr unsigned Folded(char c) { return static_cast<unsigned char>(c) | 0x20u; }
 
     // The first two letters, the last one and the length, in any case: no
     // loop over the word.
-    static unsigned Hash(const char *w, size_t n)
+    static constexpr unsigned Hash(const char *w, size_t n)
     {
         return Folded(w[0]) * 97u + Folded(w[1]) * 31u + Folded(w[n - 1]) * 7u + static_cast<unsigned>(n);
     }
 
     // The lower-case candidate a against the word b in any case.
-    static bool Same(const char *a, const char *b, size_t n)
+    static constexpr bool Same(const char *a, const char *b, size_t n)
     {
         for (size_t i = 0; i < n; ++i)
             if (static_cast<unsigned char>(a[i]) != Folded(b[i]))
@@ -244,26 +259,29 @@ private:
         return true;
     }
 
-    void Add(const char *name, size_t n)
+    constexpr void Add(const char *name, size_t n)
     {
         unsigned slot = Hash(name, n) & kMask;
         while (slots_[slot].length && !(slots_[slot].length == n && Same(slots_[slot].word, name, n)))
             slot = (slot + 1) & kMask;
         Slot &s = slots_[slot];
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
             s.word[i] = name[i];
+            s.lower[i / 8] |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i % 8));
+        }
         s.length = static_cast<uint8_t>(n);
-        const KeywordRow *row = LookupKeyword(name, n);
+        const KeywordRow *row = Lookup(name, n);
         s.row = row ? static_cast<uint8_t>(row - kKeywords) : kNone;
     }
 
     Slot slots_[kSlots];
 };
 
-// Built at start-up from the constant table (nothing calls the lookup
-// before main).
-const KeywordIndex kIndex;
+// Built by the compiler from the constant table.
+constexpr KeywordIndex kIndex;
 
 }  // namespace
 
 const KeywordRow *FindKeyword(const char *word, size_t length) { return kIndex.Find(word, length); }
+
+const KeywordRow *FindKeywordReadable16(const char *word, size_t length) { return kIndex.FindByWords(word, length); }

@@ -35,6 +35,9 @@ const KeywordRow *LookupKeyword(const char *word, size_t length);
 // more letters of the abbreviable ones), each filled in by LookupKeyword.
 // The scanner calls this for every word that MayBeKeyword lets through.
 const KeywordRow *FindKeyword(const char *word, size_t length);
+// FindKeyword for a word that may be read 16 bytes from its start, past its
+// end (the scanner's buffer): it compares whole 8-byte words.
+const KeywordRow *FindKeywordReadable16(const char *word, size_t length);
 
 // Bit n of lengths[a][b]: a word of n letters that begins with the letters
 // numbered a and b (by `letter`) can compare equal to a row.

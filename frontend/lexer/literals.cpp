@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr uint64_t kIntegerMax = 2147483647;
+constexpr size_t kRealBytes = offsetof(REAL64, decimals) + sizeof(uint16_t);
+static_assert(kRealBytes + 1 <= sizeof(REAL64), "a shared copy's NUL goes into the padding");
 constexpr uint16_t kScannerWidth = 0xFFFF;
 
 // A decimal or hexadecimal digit's value (letters in either case); the
@@ -48,10 +51,16 @@ int IntegerToken(int32_t value, LData &v)
     return INTEGER;
 }
 
+// Equal reals share one record (no one changes a REAL64 in place): its
+// value, width and decimals, without the padding after them.
 int RealToken(double value, uint16_t decimals, LData &v)
 {
     REAL64 r{value, kScannerWidth, decimals};
-    v.value = reinterpret_cast<uintptr_t>(MPAlloc(reinterpret_cast<const char *>(&r), sizeof r));
+    char bytes[kRealBytes] = {};
+    std::memcpy(bytes, &r.value, sizeof r.value);
+    std::memcpy(bytes + offsetof(REAL64, width), &r.width, sizeof r.width);
+    std::memcpy(bytes + offsetof(REAL64, decimals), &r.decimals, sizeof r.decimals);
+    v.value = reinterpret_cast<uintptr_t>(MPShared(bytes, sizeof bytes));
     return REAL;
 }
 
@@ -165,7 +174,7 @@ uint16_t LiteralDecimals(const char *text, size_t n)
 
 int StringLiteral(const char *body, size_t n, LData &v)
 {
-    char *copy = PoolText(body, n);
+    char *copy = MPSharedReadable16(body, n);  // the body lies in the scanner's buffer
     v.value = reinterpret_cast<uintptr_t>(copy);
     return copy ? StringOrMacro(copy) : STRING;
 }

@@ -17,7 +17,9 @@ int RealLiteral(char *text, size_t n, LData &v);
 // exponent (what "%lf" writes), 0 when there is no ".".
 uint16_t LiteralDecimals(const char *text, size_t n);
 // The characters between the delimiters: MACRO_STRING when the first "&"
-// is followed by a letter or "_", else STRING. body[n] must be readable.
+// is followed by a letter or "_", else STRING. body[0..16) and body[n] must
+// be readable (the body lies in the scanner's buffer); equal strings share
+// one pool copy.
 int StringLiteral(const char *body, size_t n, LData &v);
 
 enum PseudoConstant { PSEUDO_FILE, PSEUDO_FILEPATH, PSEUDO_LINE, PSEUDO_DATE, PSEUDO_TIME };

@@ -21,6 +21,7 @@
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lexer/scanner_internal.h"
+#include "lexer/words.h"
 #include "lexer/tokens.h"
 #include "lexer/scanner_shortcuts.h"
 
@@ -56,6 +57,8 @@ struct RunPosition {
 constexpr int kChunk = 40960;
 constexpr int kCapacity = 2 * kChunk;
 
+char firstBlock[kCapacity + kBufferSlack + 1];
+
 // The buffer record; reset at the first token request of every run.
 struct ScannerBuffer {
     // The caller's text.
@@ -68,9 +71,11 @@ struct ScannerBuffer {
     // A NUL before position 0 (so that the character before any token can
     // be read to see whether it is a line feed), positions 0..capacity-1,
     // then room for the sentinel and the slack that pool copies may read.
-    // The capacity grows only for a token longer than a chunk.
-    std::vector<char> data = std::vector<char>(kCapacity + kBufferSlack + 1);
-    char *buffer = data.data() + 1;  // position 0
+    // The capacity grows only for a token longer than a chunk; the buffer
+    // then moves from its first block (static, so that nothing is allocated
+    // or cleared before the first run) to one of its own.
+    std::vector<char> grown;
+    char *buffer = firstBlock + 1;  // position 0
     int capacity = kCapacity;
     int pos = 0;         // last consumed position
     int end = 0;         // last loaded position
@@ -130,8 +135,8 @@ ScannerBuffer scan;
 void ResetForRun()
 {
     if (scan.capacity != kCapacity) {
-        scan.data = std::vector<char>(kCapacity + kBufferSlack + 1);
-        scan.buffer = scan.data.data() + 1;
+        std::vector<char>().swap(scan.grown);
+        scan.buffer = firstBlock + 1;
         scan.capacity = kCapacity;
     }
     char *buf = scan.Buf();
@@ -177,8 +182,10 @@ void EnsureRoom(int last)
     if (last < scan.capacity)
         return;
     int capacity = std::max(2 * scan.capacity, last + 1);
-    scan.data.resize(static_cast<size_t>(capacity) + kBufferSlack + 1);
-    scan.buffer = scan.data.data() + 1;
+    std::vector<char> bigger(static_cast<size_t>(capacity) + kBufferSlack + 1);
+    std::memcpy(bigger.data(), scan.buffer - 1, static_cast<size_t>(scan.capacity) + kBufferSlack + 1);
+    scan.grown.swap(bigger);
+    scan.buffer = scan.grown.data() + 1;
     scan.capacity = capacity;
 }
 
@@ -273,71 +280,21 @@ struct LeadTable {
 constexpr LeadTable kLeads;
 
 // Tokens of one or two characters that the automaton decides by the first
-// two, read from its own tables: by the classes of the first and the second
-// character, the rule and whether the token is both characters (kBoth), or
-// 0 when the automaton has to look further. The token is the first
-// character when the automaton accepts after it and dies on the second,
-// both characters when it accepts after the second and can go no further.
-// After a first character on which it can go no further the token is that
-// character whatever follows, even the end of the loaded text; otherwise a
-// NUL second character (perhaps that end) is left to the automaton. The
-// table holds only first characters on which the automaton goes to the same
-// state from either start, so it serves at the start of a line as well.
-class ShortTokens {
-public:
-    static constexpr uint8_t kBoth = 0x80;
+// two, from lexgen's table of them (kScanShortTokens, made for the first
+// start state, which is the normal one).
+static_assert(kScanStateNormal == 0, "the short-token table is the normal state's");
 
-    ShortTokens()
-    {
-        const unsigned start = kScanStart[2 * kScanStateNormal];
-        const unsigned lineStart = kScanStart[2 * kScanStateNormal + 1];
-        for (int first = 1; first < kScanClassCount; ++first) {
-            unsigned after = kScanNext[start + first];
-            if (after == 0 || kScanNext[lineStart + first] != after)
-                continue;
-            for (int second = 0; second < kScanClassCount; ++second) {
-                unsigned both = kScanNext[after + second];
-                uint8_t &e = entry_[first][second];
-                if (Final(after))
-                    e = Accepted(after);
-                else if (second != 0 && both == 0)
-                    e = Accepted(after);
-                else if (second != 0 && Final(both) && Accepted(both))
-                    e = static_cast<uint8_t>(Accepted(both) | kBoth);
-            }
-        }
-    }
-
-    // The rule of the token at text, with its length, or 0.
-    int Rule(const unsigned char *text, int &length) const
-    {
-        unsigned first = kScanClassOf[text[0]];
-        uint8_t e = entry_[first][kScanClassOf[text[1]]];
-        if (!(e & kBoth))
-            return e;
-        // The automaton would read one character more, and load the next
-        // chunk to do so at the end of the loaded text: leave that to it.
-        length = 2;
-        return text[2] != '\0' ? e & ~kBoth : 0;
-    }
-
-private:
-    static uint8_t Accepted(unsigned row)
-    {
-        return row >= kScanFirstAcceptingRow ? kScanAccept[row / kScanClassCount] : 0;
-    }
-    static bool Final(unsigned row)
-    {
-        for (int c = 0; c < kScanClassCount; ++c)
-            if (kScanNext[row + c] != 0)
-                return false;
-        return true;
-    }
-
-    uint8_t entry_[kScanClassCount][kScanClassCount] = {};
-};
-static_assert(kScanRuleCount < ShortTokens::kBoth, "rule numbers share a byte with the length");
-const ShortTokens kShortTokens;
+// The rule of the token at text, with its length, or 0.
+inline int ShortTokenRule(const unsigned char *text, int &length)
+{
+    uint8_t e = kScanShortTokens[kScanClassOf[text[0]]][kScanClassOf[text[1]]];
+    if (!(e & kScanShortBoth))
+        return e;
+    // The automaton would read one character more, and load the next
+    // chunk to do so at the end of the loaded text: leave that to it.
+    length = 2;
+    return text[2] != '\0' ? e & ~kScanShortBoth : 0;
+}
 
 // A token that a shortcut found: its first position and length, and its
 // rule (0: none, the automaton has to tell).
@@ -373,7 +330,7 @@ inline Found FindShortcut(const char *buf, int pos, bool lineStart)
     case LEAD_LINE_FEED: f.rule = shortcut::LineFeeds(text, f.length); break;
     case LEAD_QUOTE: f.rule = shortcut::Quoted(text, f.length); break;
     case LEAD_PARENTHESIS: f.rule = shortcut::Parenthesis(text, f.length); break;
-    case LEAD_OTHER: f.rule = kShortTokens.Rule(text, f.length); break;
+    case LEAD_OTHER: f.rule = ShortTokenRule(text, f.length); break;
     }
     return f;
 }
@@ -718,11 +675,7 @@ char *CodeBlockSource(char *start)
     if (to < from)
         return PoolText("", 0);
     const char *text = scan.sourceText + (from - first);
-    size_t n = to - from + 1;
-    char *copy = MPAlloc(nullptr, n + 1);
-    if (copy)
-        std::memcpy(copy, text, n);
-    return copy;
+    return MPShared(text, to - from + 1);  // blocks are often written alike
 }
 
 int KeywordContextHas(unsigned bits) { return ContextHas(bits) ? 1 : 0; }

@@ -49,11 +49,12 @@ void ScannerAtNextToken(void (*work)());
 // n characters were put into the buffer at position at (the declaration
 // lines, before the text appended after the source).
 void ScannerNoteInsertion(int at, int n);
-// Pool copy of the source from a code block's "{" (the value of its
-// BLOCK_PARAMS or BLOCK_NOPARAMS token, an address in the caller's text)
-// through the first character of the most recently scanned token. Both ends
-// are kept inside the caller's text (a block in inserted text has no place
-// there); an empty copy when nothing is left between them.
+// Pool copy (shared with equal blocks, MPShared) of the source from a code
+// block's "{" (the value of its BLOCK_PARAMS or BLOCK_NOPARAMS token, an
+// address in the caller's text) through the first character of the most
+// recently scanned token. Both ends are kept inside the caller's text (a
+// block in inserted text has no place there); an empty copy when nothing is
+// left between them.
 char *CodeBlockSource(char *start);
 int KeywordContextHas(unsigned bits);
 

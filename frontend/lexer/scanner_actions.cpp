@@ -11,6 +11,7 @@
 #include "lexer/method_phrase.h"
 #include "lexer/scanner.h"
 #include "lexer/scanner_internal.h"
+#include "lexer/words.h"
 #include "lexer/tokens.h"
 #include "parser/parse_state.h"
 

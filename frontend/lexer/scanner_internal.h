@@ -105,25 +105,8 @@ inline char *PoolText(const char *text, size_t n)
 }
 
 // The buffer keeps this many bytes readable after its last position (the
-// sentinel's included), so that a copy of a token's text may read whole
-// 8-byte words past its end.
+// sentinel's included), so that a token's text may be read by whole 8-byte
+// words past its end: MPSharedReadable16 reads 16 bytes from its start.
 constexpr size_t kBufferSlack = 16;
 
-// PoolText for text in the scanner's buffer (a part of the current token),
-// copied by whole words: the pool rounds every block up to 8 bytes anyway.
-inline char *PoolBufferText(const char *text, size_t n)
-{
-    char *copy = MPReserve(n + 1);
-    if (copy) {
-        for (size_t i = 0; i <= n; i += 8)
-            std::memcpy(copy + i, text + i, 8);
-        copy[n] = '\0';
-    }
-    return copy;
-}
 
-// IDENTIFIER for a name in the buffer: a pool copy, cut to 10 characters
-// when run.shortIdentifiers is set.
-int IdentifierToken(const char *text, size_t n);
-// The word action: a keyword active in the current context, or IDENTIFIER.
-int WordToken(const char *text, size_t n);

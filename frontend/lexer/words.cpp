@@ -1,4 +1,4 @@
-// Words: keywords in their context, identifiers, pool copies of texts.
+// Words: what a recognised keyword does, and the word rule's action.
 #include <cstring>
 
 #include "component/component_model.h"
@@ -7,11 +7,10 @@
 #include "lexer/scanner.h"
 #include "lexer/scanner_internal.h"
 #include "lexer/tokens.h"
+#include "lexer/words.h"
 #include "parse_tables.h"
 
 namespace {
-
-constexpr size_t kShortIdentifier = 10;
 
 // EXPORTED, PROTECTED and HIDDEN after ASSIGNMENT name an assignment
 // level, not a section: the keyword context stays (in a published section
@@ -28,6 +27,8 @@ int ExpectOperandAfter(int token)
     return token >= 0 && token <= YYMAXTOKEN ? yyoperand_may_follow[token] : 0;
 }
 
+}  // namespace
+
 // PUBLISHED and ENDCLASS tell the component model; an ENDCLASS after which
 // it inserted generated declarations comes out as EXPORTED.
 int RecogniseKeyword(const KeywordRow &row)
@@ -40,27 +41,6 @@ int RecogniseKeyword(const KeywordRow &row)
     if (row.token == ENDCLASS && ExpandClassEnd())
         return EXPORTED;
     return row.token;
-}
-
-}  // namespace
-
-int IdentifierToken(const char *text, size_t n)
-{
-    if (run.shortIdentifiers && n > kShortIdentifier)
-        n = kShortIdentifier;
-    yylval.value = reinterpret_cast<uintptr_t>(PoolBufferText(text, n));
-    return IDENTIFIER;
-}
-
-int WordToken(const char *text, size_t n)
-{
-    yylval.flags = 0;
-    if (KeywordsLookedUp() && MayBeKeyword(text, n)) {
-        const KeywordRow *row = FindKeyword(text, n);
-        if (row && ContextHas(row->requiredContext))
-            return RecogniseKeyword(*row);
-    }
-    return IdentifierToken(text, n);
 }
 
 int WordAction(ScanToken &t)

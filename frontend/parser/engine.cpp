@@ -31,23 +31,16 @@ Engine engine;
 bool defaultActionsOnly = false;
 
 // What a reduction needs of its rule, side by side: the goto row of its
-// left-hand side, the length of its right-hand side, its action.
+// left-hand side, the length of its right-hand side, its action. Filled at
+// the first parse, when every action group is registered.
 struct RuleInfo {
     const uint16_t *gotoRow;
     int length;
     RuleAction action;
 };
 
-struct RuleTable {
-    RuleInfo rule[YYNRULES];
-    RuleTable()
-    {
-        for (int r = 0; r < YYNRULES; ++r)
-            rule[r] = {engine_tables::GotoRow(ParseRuleLhs(r)), ParseRuleLength(r), nullptr};
-    }
-};
-
-RuleTable rules;  // actions filled in at the first parse (after every group registered)
+RuleInfo rules[YYNRULES];
+bool rulesReady = false;
 bool rulesWithActions = false;
 
 int ReadToken()
@@ -86,30 +79,34 @@ int Overflow()
 void PrepareRuleActions()
 {
     bool wanted = !defaultActionsOnly;
-    if (rulesWithActions == wanted)
+    if (rulesReady && rulesWithActions == wanted)
         return;
     for (int r = 0; r < YYNRULES; ++r)
-        rules.rule[r].action = wanted ? ActionOf(r) : nullptr;
+        rules[r] = {engine_tables::GotoRow(ParseRuleLhs(r)), ParseRuleLength(r), wanted ? ActionOf(r) : nullptr};
     rulesWithActions = wanted;
+    rulesReady = true;
 }
 
-// What the main loop reads of a state, side by side: its shift base and
-// its default action.
-struct StateInfo {
-    int pact;  // yypact: the base of the state's shifts, or YYFLAG
-    int def;   // yydef: the rule reduced by default; 0 error; -2 the exception list
-};
-
-struct StateTable {
-    StateInfo state[YYNSTATES];
-    StateTable()
-    {
-        for (int s = 0; s < YYNSTATES; ++s)
-            state[s] = {yypact[s], yydef[s]};
+// The state a reduction's goto entry leads to. A chain of unit reductions
+// without an action that may follow is taken in one step when the parse is
+// not traced (the trace shows every reduction), reading the lookahead where
+// the engine would read it on the way.
+template <bool Trace>
+inline int EnterGoto(unsigned entry, int &yychar)
+{
+    if (entry < static_cast<unsigned>(YYNSTATES))
+        return static_cast<int>(entry);
+    const int row = static_cast<int>(entry) - YYNSTATES;
+    if (Trace)
+        return yyunit_chain[row][YYNUNITCLASSES];
+    if (yychar < 0) {
+        int state = engine_tables::UnitChainEnd(row, -1);
+        if (!engine_tables::NeedsLookahead(state))
+            return state;
+        yychar = ReadToken();
     }
-};
-
-const StateTable states;
+    return engine_tables::UnitChainEnd(row, yychar);
+}
 
 // The stacks run in parallel: entry k of values holds the semantic value of
 // the symbol that state k was entered by. A reduction leaves $$ in the
@@ -130,12 +127,12 @@ int Parse()
     values[0] = LData{};
 
     for (;;) {
-        const StateInfo info = states.state[state];
         // Shift when the state has an entry for the lookahead.
-        if (info.pact > YYFLAG) {
+        const int pact = yypact[state];
+        if (pact > YYFLAG) {
             if (yychar < 0)
                 yychar = ReadToken();
-            int n = info.pact + yychar;
+            int n = pact + yychar;
             if (n >= 0 && n < YYLAST) {
                 int target = yyact[n];
                 if (yychk[target] == yychar) {
@@ -154,7 +151,7 @@ int Parse()
         }
 
         // The default action, or the exception list.
-        int rule = info.def;
+        int rule = yydef[state];
         if (rule <= 0) {
             if (rule == kParseExceptionList) {
                 if (yychar < 0)
@@ -200,14 +197,14 @@ int Parse()
 
         // Reduce: pop the right-hand side and find the goto before the
         // action runs; $$ is preset to $1.
-        const RuleInfo &r = rules.rule[rule];
+        const RuleInfo &r = rules[rule];
         top -= r.length;
         int slot = top + 1;
         // An empty rule has no $1: its $$ starts as the position of the
         // token read last, never as what an earlier parse left in the slot.
         if (r.length == 0)
             values[slot] = LData{0, 0, yylval.line, yylval.streamLine, 0};
-        state = r.gotoRow[stateStack[top]];
+        const unsigned entry = r.gotoRow[stateStack[top]];
         if (Trace)
             TraceReduce(rule);
         if (r.action) {
@@ -218,12 +215,13 @@ int Parse()
         if (slot >= kStackDepth)
             return Overflow();
         top = slot;
-        stateStack[slot] = state;
         // An action appended generated source after the end of the input,
         // which had been read as the lookahead (a class's initComponent
         // method, the class ending the file): read on into that source.
         if (yychar == 0 && ScannerTakeReopenedEnd())
             yychar = -1;
+        state = EnterGoto<Trace>(entry, yychar);
+        stateStack[slot] = state;
     }
 }
 

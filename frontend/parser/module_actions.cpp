@@ -338,33 +338,43 @@ void RoutineBody(LData &, LData *rhs)  // 38: head eol statements
     EndRoutine(rhs[1].value);
 }
 
+// Rules 39 to 41 hang a chain under the routine (parameters, declarations)
+// with the body behind it. The chain is hung last, when it is complete: the
+// graph keeps the tail of a chain being built until it is linked under a
+// node.
+
 void RoutineDeclarationsBody(LData &, LData *rhs)  // 39: head eol declarations statements
 {
-    SnodeSetLeft(G(), rhs[1].value, rhs[3].value);
     AttachBody(rhs[1].value, rhs[3].value, rhs[4].value);
+    if (rhs[3].value)
+        SnodeSetLeft(G(), rhs[1].value, rhs[3].value);
     EndRoutine(rhs[1].value);
 }
 
-uint32_t ParameterList(uintptr_t routine, const LData &position, uintptr_t parameters)
+uint32_t ParameterNode(const LData &position, uintptr_t parameters)
 {
     uint32_t p = Snode(G(), NK_PARAMETERS, position);
     SnodeSetLeft(G(), p, parameters);
-    SnodeSetLeft(G(), routine, p);
     return p;
 }
 
 void RoutineParametersBody(LData &, LData *rhs)  // 40: name ( params ) eol statements
 {
-    uint32_t p = ParameterList(rhs[1].value, rhs[1], rhs[3].value);
+    uint32_t p = ParameterNode(rhs[1], rhs[3].value);
     AttachBody(rhs[1].value, p, rhs[6].value);
+    SnodeSetLeft(G(), rhs[1].value, p);
     EndRoutine(rhs[1].value);
 }
 
 void RoutineParametersDeclarationsBody(LData &, LData *rhs)  // 41
 {
-    uint32_t p = ParameterList(rhs[1].value, rhs[1], rhs[3].value);
+    uint32_t p = ParameterNode(rhs[1], rhs[3].value);
     SnodeAppendNext(G(), p, rhs[6].value);
-    AttachBody(rhs[1].value, rhs[6].value ? rhs[6].value : p, rhs[7].value);
+    // The body goes behind the declarations: at the end of p's chain, which
+    // ends where theirs does once they are on it.
+    uintptr_t after = rhs[6].value && Node(p).next != rhs[6].value ? rhs[6].value : p;
+    AttachBody(rhs[1].value, after, rhs[7].value);
+    SnodeSetLeft(G(), rhs[1].value, p);
     EndRoutine(rhs[1].value);
 }
 

@@ -219,6 +219,7 @@ void SendExpression(LData &yyval, LData *rhs)
     uint32_t e = Snode(G(), NK_SEND, rhs[1]);
     Node(e).data = rhs[2].value;
     SnodeAppendLeft(G(), rhs[2].value, rhs[1].value);
+    SnodeChainsDone(G(), rhs[2].value);
     MarkSuperSend(rhs[1].value, rhs[2].value);
     SetNode(yyval, e);
 }

@@ -33,6 +33,9 @@ uintptr_t NewReturnNil(int line)
 // The last node of a next chain (bounded by the node count).
 uintptr_t LastOf(uintptr_t n)
 {
+    // A statement list is still being built: the graph knows its tail.
+    if (uint32_t tail = SnodeNextTail(G(), n))
+        return tail;
     for (uintptr_t steps = 0; SgraphValid(G(), Node(n).next) && steps < G()->count; ++steps)
         n = Node(n).next;
     return n;

@@ -154,6 +154,7 @@ void While(LData &yyval, LData *rhs)  // 110
     auto *loop = reinterpret_cast<SLOOP *>(Node(w).data);
     loop->cond = static_cast<uint32_t>(rhs[2].value);
     loop->body = static_cast<uint32_t>(rhs[4].value);
+    SnodeChainsDone(G(), loop->body);
     SetNode(yyval, w);
 }
 
@@ -219,6 +220,7 @@ void For(LData &yyval, LData *rhs)  // 111: FOR v := e1 TO e2 eol statements NEX
     loop->cond = cond;
     loop->incr = incr;
     loop->body = static_cast<uint32_t>(rhs[8].value);
+    SnodeChainsDone(G(), loop->body);
 }
 
 // A constant step's sign decides the direction now; any other step when
@@ -260,6 +262,7 @@ void ForStep(LData &yyval, LData *rhs)  // 112: ... STEP s eol statements NEXT
     loop->cond = cond;
     loop->incr = incr;
     loop->body = static_cast<uint32_t>(rhs[10].value);
+    SnodeChainsDone(G(), loop->body);
 }
 
 // --- DO calls -----------------------------------------------------------

@@ -37,10 +37,14 @@ struct REAL64 {
     uint16_t decimals;
 };
 
-// One node of the graph.
+// One node of the graph: 48 bytes. The words that carry pointers, `data`
+// and `memberInfo`, are pointer-sized; `data2` never carries one (nothing in
+// the front end sets it), so it shares a 32-bit word with `dataClass`, our
+// own byte where the original record had a word the front end does not use.
 struct SNODE {
     uintptr_t data;        // per kind: number, text, node index, REAL64*, SLOOP*
-    uintptr_t data2;
+    uint32_t data2 : 24;
+    uint8_t dataClass;     // what `data` held when the node was made (SDATA_...)
     uint32_t next;         // sibling chain
     uint32_t left;
     uint32_t right;
@@ -50,9 +54,9 @@ struct SNODE {
     uint8_t kind;
     uint8_t priority;
     uint16_t paramCount;
-    uint32_t dataClass;    // what `data` held when the node was made (SDATA_...)
     uintptr_t memberInfo;
 };
+static_assert(sizeof(SNODE) == 48, "a node record is six 8-byte words");
 
 // The loop record of WHILE (cond, body) and FOR (all five) nodes.
 struct SLOOP {
@@ -215,6 +219,9 @@ _sgraph *SgraphCurrent();
 // Links followed so far by the tail searches of SnodeAppendNext and
 // SnodeAppendLeft: lets tests see that appending stays constant time.
 uintptr_t SgraphChainSteps(const _sgraph *g);
+// Chains that have a tail entry, next and left chains together: the ones
+// being built. Lets tests see that finished chains keep none.
+uintptr_t SgraphChainsBeingBuilt(const _sgraph *g);
 
 inline SNODE &SgraphNode(_sgraph *g, uint32_t n) { return g->nodes[n]; }
 inline bool SgraphValid(const _sgraph *g, uintptr_t n) { return n != 0 && n < g->count; }
@@ -334,12 +341,27 @@ void SnodeSetLeftRight(_sgraph *g, uintptr_t n, uintptr_t left, uintptr_t right)
 // an index that is no node. Otherwise SnodeAppendLeft returns 1.
 void SnodeAppendNext(_sgraph *g, uintptr_t n, uintptr_t x);
 int SnodeAppendLeft(_sgraph *g, uintptr_t n, uintptr_t x);
+// The last node of n's next chain (n itself when its next is 0), in
+// constant time while the chain is being built; 0 when n is no node of the
+// graph or the chain is cyclic or runs into an index that is no node.
+uint32_t SnodeNextTail(_sgraph *g, uintptr_t n);
+// The chains that start at n are complete: n went where no link call sees
+// it (a data word, a loop record), so the tails kept for appending to them
+// go. Appending to them later still works (after one walk). A node linked
+// under another by a link call needs no such word.
+void SnodeChainsDone(_sgraph *g, uintptr_t n);
 
 // Pool copy of n bytes in the current graph's arena (the last one Sgraph
 // made; a process-wide arena before the first graph and after the current
 // graph was deleted). Aligned to 8 bytes; a null p gives n zero bytes; null
 // only when memory runs out.
 char *MPAlloc(const char *p, unsigned long n);
+// Pool copy of the n bytes at p with a NUL after them, in the current
+// graph's arena (the process-wide one when there is none), shared by every
+// equal block of n bytes of that graph: for what repeats (names, string
+// literals, the records of real literals), where one copy each keeps the
+// pool small. Aligned to 8 bytes. The copy must not be changed.
+char *MPShared(const char *p, unsigned long n);
 // Name pool entry of the current graph (the #pragma MAP table), or of the
 // process-wide pool when there is none. keyLength counts the terminating NUL
 // (0: the key's own length); the key is copied, its letter case kept; a

@@ -5,21 +5,12 @@ using lyngraph::NewNode;
 
 namespace {
 
-uint32_t Make(_sgraph *g, unsigned kind, LData pos, uintptr_t data = 0)
+uint32_t Make(_sgraph *g, unsigned kind, const LData &pos, uintptr_t data = 0)
 {
-    uint32_t n = NewNode(g, kind, pos.line, pos.streamLine);
-    if (n)
-        g->nodes[n].data = data;
-    return n;
+    return NewNode(g, kind, pos.line, pos.streamLine, data);
 }
 
-uint32_t MakeAtLine(_sgraph *g, unsigned kind, int line, uintptr_t data = 0)
-{
-    uint32_t n = NewNode(g, kind, line, 0);
-    if (n)
-        g->nodes[n].data = data;
-    return n;
-}
+uint32_t MakeAtLine(_sgraph *g, unsigned kind, int line, uintptr_t data = 0) { return NewNode(g, kind, line, 0, data); }
 
 uintptr_t TextWord(const char *text) { return reinterpret_cast<uintptr_t>(text); }
 

@@ -1,11 +1,11 @@
-// The private side of a graph: node storage, chain-tail caches, arena and
+// The private side of a graph: node storage, chain-tail tables, arena and
 // name pool, and the helpers the library's files share.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -14,10 +14,6 @@
 #include "lyngraph_pool.h"
 
 namespace lyngraph {
-
-// Asks the system to back a large block with huge pages (no effect on small
-// blocks or where the system offers none).
-void AdviseHugePages(void *block, size_t bytes);
 
 // Chunked bump allocator; everything is freed with the arena.
 class Arena {
@@ -64,90 +60,149 @@ private:
     std::unordered_map<std::string_view, size_t> index_;
 };
 
-// A growable array of trivially copyable records in one malloc block.
-// Large blocks grow by realloc, which the C library serves by remapping
-// pages rather than copying them, and ask for transparent huge pages: a
-// graph of millions of nodes grows without copies and with few faults.
-template <typename T>
-class GrowableArray {
+// One pool copy per distinct text (shared_texts.cpp): MPShared.
+class SharedTexts {
 public:
-    GrowableArray() = default;
-    GrowableArray(const GrowableArray &) = delete;
-    GrowableArray &operator=(const GrowableArray &) = delete;
-    ~GrowableArray() { std::free(data_); }
+    SharedTexts();
+    // The graph's copy of text[0..n) and a NUL, made in arena the first time.
+    char *Name(Arena &arena, const char *text, size_t n);
+    // What MPSharedReadable16 reads while the graph is current.
+    const NameTable *Table() const { return &table_; }
 
-    T *data() { return data_; }
+private:
+    void Grow();
+
+    std::vector<NameSlot> slots_;
+    NameTable table_;
+    size_t used_ = 0;
+};
+// Points the inline lookup at an empty table: no graph is current.
+void NoCurrentSharedTexts();
+
+// The node array: records in one range of address space that is reserved
+// once, committed as it grows and filled with pages a step ahead of use
+// (node_space.cpp), so that growth neither moves nor copies them.
+class NodeSpace {
+public:
+    NodeSpace() = default;
+    NodeSpace(const NodeSpace &) = delete;
+    NodeSpace &operator=(const NodeSpace &) = delete;
+    ~NodeSpace();
+
+    SNODE *data() { return reinterpret_cast<SNODE *>(base_); }
     size_t size() const { return size_; }
-    size_t capacity() const { return capacity_; }
-    T &operator[](size_t i) { return data_[i]; }
-    const T &operator[](size_t i) const { return data_[i]; }
-    T *begin() { return data_; }
-    T *end() { return data_ + size_; }
+    size_t capacity() const { return capacity_; }  // records with pages in place
+    SNODE &operator[](size_t i) { return data()[i]; }
 
     // Room for n records; false when memory runs out (nothing changes).
-    bool Reserve(size_t n)
-    {
-        if (n <= capacity_)
-            return true;
-        void *grown = std::realloc(data_, n * sizeof(T));
-        if (!grown)
-            return false;
-        data_ = static_cast<T *>(grown);
-        capacity_ = n;
-        AdviseHugePages(data_, n * sizeof(T));
-        return true;
-    }
-    // Takes over other's block (this one's is freed); other becomes empty.
-    void TakeFrom(GrowableArray &other)
-    {
-        if (&other == this)
-            return;
-        std::free(data_);
-        data_ = other.data_;
-        size_ = other.size_;
-        capacity_ = other.capacity_;
-        other.data_ = nullptr;
-        other.size_ = other.capacity_ = 0;
-    }
+    bool Reserve(size_t n);
+    // Takes over other's range (this one's is released); other becomes empty.
+    void TakeFrom(NodeSpace &other);
     void Clear() { size_ = 0; }
 
     // One more record at the end, its content left to the caller; the
     // caller has made sure there is room (size() < capacity()).
-    T &AppendUninitialised() { return data_[size_++]; }
-
-    bool PushBack(const T &value)
-    {
-        if (size_ == capacity_ && !Reserve(capacity_ < 16 ? 16 : capacity_ * 2))
-            return false;
-        data_[size_++] = value;
-        return true;
-    }
+    SNODE &AppendUninitialised() { return data()[size_++]; }
 
 private:
-    T *data_ = nullptr;
-    size_t size_ = 0;
+    bool Relocate(size_t needBytes);
+
+    char *base_ = nullptr;
+    size_t reserved_ = 0;   // bytes of address space
+    size_t committed_ = 0;  // bytes from base_ that may be touched
+    size_t populated_ = 0;  // bytes from base_ whose pages are in place
     size_t capacity_ = 0;
+    size_t size_ = 0;
 };
 
-// Last known tails of the next and left chains that start at a node. An
-// entry counts only while its generation equals the graph's: the graph's
-// generation moves on whenever a link call replaces a nonzero link.
-struct ChainTails {
-    uint32_t next;
-    uint32_t nextGeneration;
-    uint32_t left;
-    uint32_t leftGeneration;
+// The last known tails of the chains being built, by the chain's head
+// (chain_tails.cpp). An entry counts only while its generation is the
+// graph's: the generation moves on whenever a link call replaces a nonzero
+// link, which may cut a chain. A finished chain keeps no entry: the entry
+// goes when the head is appended to another chain or linked under a node.
+// Chains finished some other way (the head put in a loop record, say, or
+// linked under its node before the chain was complete) are forgotten when
+// the table fills up: it drops the entries that no append has used since
+// the graph was half its size. A chain without an entry is walked from its
+// head, once, since the append gives it an entry again; and as a chain is
+// dropped only after the graph doubled, those walks together cost no more
+// than twice what building the graph did.
+class TailTable {
+public:
+    struct Entry {
+        uint32_t head;  // 0: a free slot
+        uint32_t tail;
+        uint32_t generation;
+        uint32_t lastUse;  // the graph's node count at the last append
+    };
+
+    // The entry of head, or null. It stays where it is until the next
+    // Insert or Erase.
+    Entry *Find(uint32_t head)
+    {
+        if (!Listed(head))
+            return nullptr;
+        for (size_t i = Home(head);; i = (i + 1) & mask_) {
+            Entry &e = slots_[i];
+            if (e.head == head)
+                return &e;
+            if (e.head == 0)
+                return nullptr;
+        }
+    }
+    // A new entry for head, which has none, after an append when the graph
+    // had `count` nodes.
+    void Insert(uint32_t head, uint32_t tail, uint32_t generation, uint32_t count);
+    void Erase(uint32_t head)
+    {
+        if (Listed(head))
+            EraseSlotOf(head);
+    }
+    bool MayHave(uint32_t head) const { return Listed(head); }
+    void Clear();
+    size_t Size() const { return used_; }
+
+private:
+    size_t Home(uint32_t head) const { return (head * 0x9E3779B1u) & mask_; }
+    // Whether head may have an entry: a count of the entries whose heads
+    // fall in each of 64K buckets by their low bits. Most nodes linked or
+    // appended head no chain, and this answers for them without a probe. A
+    // full count stays full (it then only costs a probe now and then).
+    static constexpr uint32_t kBuckets = 1u << 16;
+    bool Listed(uint32_t head) const { return used_ != 0 && listed_[head & (kBuckets - 1)] != 0; }
+    void List(uint32_t head)
+    {
+        uint8_t &n = listed_[head & (kBuckets - 1)];
+        if (n != UINT8_MAX)
+            ++n;
+    }
+    void Unlist(uint32_t head)
+    {
+        uint8_t &n = listed_[head & (kBuckets - 1)];
+        if (n != UINT8_MAX)
+            --n;
+    }
+    void EraseSlotOf(uint32_t head);
+    // Rehashes into `slots` slots, keeping the entries used after idleBefore.
+    void Rebuild(size_t slots, uint32_t idleBefore);
+
+    std::vector<Entry> slots_;
+    std::unique_ptr<uint8_t[]> listed_;  // kBuckets counts, once there are entries
+    size_t mask_ = 0;
+    size_t used_ = 0;
 };
 
 }  // namespace lyngraph
 
 struct SgraphStore {
-    lyngraph::GrowableArray<SNODE> nodes;                // nodes[0] unused
-    lyngraph::GrowableArray<lyngraph::ChainTails> tails;  // parallel to nodes
-    uint32_t generation = 1;                 // 0 marks an empty cache entry
+    lyngraph::NodeSpace nodes;               // nodes[0] unused
+    lyngraph::TailTable nextTails;           // chains being built, by head
+    lyngraph::TailTable leftTails;
+    uint32_t generation = 1;
     uintptr_t chainSteps = 0;                // links followed by tail searches
     lyngraph::Arena arena;
     lyngraph::NamePool names{arena};
+    lyngraph::SharedTexts sharedTexts;       // MPShared's copies, in the arena
     std::vector<uint32_t> marks;             // scratch visit stamps, parallel to nodes
     uint32_t markStamp = 0;
 };
@@ -160,37 +215,46 @@ Arena &CurrentArena();
 NamePool &CurrentNames();
 NamePool &ProcessNames();
 
-// The kind table (kind_table.cpp), for lookups on the node-making path.
+// The kind table (kind_table.cpp), and its data classes by kind alone for
+// the node-making path.
 extern const std::array<SKindInfo, 256> kindTable;
+extern const std::array<uint8_t, 256> dataClassOfKind;
 
-// The growing side of NewNode: room for one more node (and its tail
-// entry), with the graph's words updated; false when memory runs out.
+// The growing side of NewNode: room for one more node, with the graph's
+// words updated; false when memory runs out.
 bool MakeRoomForNode(_sgraph *g);
 
-// A new zeroed node of the given kind at the given position; 0 when the
-// graph cannot grow. Kind and data class come from the kind table.
-inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine)
+// A new node of the given kind at the given position, its data word set
+// and every other field zero; 0 when the graph cannot grow. The data class
+// comes from the kind table.
+inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data = 0)
 {
-    if (!g || !g->store)
+    if (!g)
         return 0;
     SgraphStore &s = *g->store;
-    if ((s.nodes.size() == s.nodes.capacity() || s.tails.size() == s.tails.capacity()) && !MakeRoomForNode(g))
+    if (s.nodes.size() == s.nodes.capacity() && !MakeRoomForNode(g))
         return 0;
     size_t index = s.nodes.size();
     SNODE &node = s.nodes.AppendUninitialised();
-    node = SNODE{};
-    node.kind = static_cast<uint8_t>(kind);
-    node.dataClass = kindTable[node.kind].data;
-    node.line = line;
-    node.streamLine = streamLine;
-    if (s.tails.size() <= index)
-        s.tails.AppendUninitialised() = ChainTails{};
+    const auto k = static_cast<uint8_t>(kind);
+    node = SNODE{data, 0, dataClassOfKind[k], 0, 0, 0, 0, line, streamLine, k, 0, 0, 0};
     g->count = index + 1;
     return static_cast<uint32_t>(index);
 }
 
 // Note that a link call replaced a nonzero link: all tail caches go stale.
 void ChainsChanged(_sgraph *g);
+
+// Note that n was linked under a node: the chains that start at it are no
+// longer being built, so their tail entries go. Most nodes head no chain,
+// which the counts tell without a probe.
+void DropTailEntries(SgraphStore &s, uint32_t n);
+inline void ChainsFinishedAt(_sgraph *g, uint32_t n)
+{
+    SgraphStore &s = *g->store;
+    if (s.nextTails.MayHave(n) || s.leftTails.MayHave(n))
+        DropTailEntries(s, n);
+}
 
 // A fresh stamp for the scratch marks, with the marks sized to the graph.
 uint32_t NewMarkStamp(_sgraph *g);

@@ -93,10 +93,19 @@ constexpr std::array<SKindInfo, 256> BuildTable()
     return table;
 }
 
+constexpr std::array<uint8_t, 256> BuildDataClasses()
+{
+    std::array<uint8_t, 256> classes{};
+    for (const KindRow &row : kRows)
+        classes[row.kind] = static_cast<uint8_t>(row.data);
+    return classes;
+}
+
 }  // namespace
 
 namespace lyngraph {
 constexpr std::array<SKindInfo, 256> kindTable = BuildTable();
+constexpr std::array<uint8_t, 256> dataClassOfKind = BuildDataClasses();
 }
 
 using lyngraph::kindTable;

@@ -1,6 +1,7 @@
 // Link setters. Replacing a nonzero next or left link may cut a chain that
-// a tail cache describes, so it moves the graph's generation on; filling a
-// link that was 0 only extends chains and keeps every cache valid.
+// a tail entry describes, so it moves the graph's generation on; filling a
+// link that was 0 only extends chains and keeps every entry valid. A node
+// linked under another is done as the head of a chain being built.
 #include "graph_store.h"
 
 using lyngraph::Valid;
@@ -14,12 +15,17 @@ void SetChainLink(_sgraph *g, uint32_t &link, uintptr_t to)
     if (link != 0 && link != to)
         lyngraph::ChainsChanged(g);
     link = static_cast<uint32_t>(to);
+    if (to)
+        lyngraph::ChainsFinishedAt(g, link);
 }
 
 void SetRightLink(_sgraph *g, uint32_t &link, uintptr_t to)
 {
-    if (to == 0 || Valid(g, to))
-        link = static_cast<uint32_t>(to);
+    if (to != 0 && !Valid(g, to))
+        return;
+    link = static_cast<uint32_t>(to);
+    if (to)
+        lyngraph::ChainsFinishedAt(g, link);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include <sys/mman.h>
-
 #include "graph_store.h"
 
 namespace {
@@ -17,8 +15,7 @@ struct GraphRegistry {
     // The node storage of the largest graph deleted so far, kept for the
     // next graph: a driver that compiles file after file then reuses
     // memory it has already touched instead of asking the system anew.
-    lyngraph::GrowableArray<SNODE> spareNodes;
-    lyngraph::GrowableArray<lyngraph::ChainTails> spareTails;
+    lyngraph::NodeSpace spareNodes;
 };
 
 GraphRegistry &registry()
@@ -27,8 +24,8 @@ GraphRegistry &registry()
     return r;
 }
 
-// Initial room beyond this is left to growth, so a huge request cannot
-// fail before a node exists.
+// The node array grows in place from a reserved range, so the initial room
+// asked for only decides whether the storage of an earlier graph will do.
 constexpr size_t kMaxInitialNodes = size_t{1} << 20;
 constexpr size_t kMinInitialNodes = 16;
 constexpr uintptr_t kMaxNodes = UINT32_MAX;  // indices are 32-bit, 0 is none
@@ -43,22 +40,6 @@ void Publish(_sgraph *g)
 
 }  // namespace
 
-namespace lyngraph {
-
-void AdviseHugePages(void *block, size_t bytes)
-{
-    constexpr size_t kHugePage = size_t{2} << 20;
-    if (bytes < 4 * kHugePage)
-        return;
-    // Only whole huge pages inside the block.
-    uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
-    uintptr_t stop = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
-    if (stop > start)
-        madvise(reinterpret_cast<void *>(start), stop - start, MADV_HUGEPAGE);
-}
-
-}  // namespace lyngraph
-
 _sgraph *Sgraph(unsigned int initialNodes)
 {
     auto *g = new _sgraph{};
@@ -67,18 +48,16 @@ _sgraph *Sgraph(unsigned int initialNodes)
     if (room > kMaxInitialNodes)
         room = kMaxInitialNodes;
     GraphRegistry &spare = registry();
-    if (spare.spareNodes.capacity() > room && spare.spareTails.capacity() > room) {
+    if (spare.spareNodes.capacity() > room) {
         g->store->nodes.TakeFrom(spare.spareNodes);
-        g->store->tails.TakeFrom(spare.spareTails);
         g->store->nodes.Clear();
-        g->store->tails.Clear();
     }
-    if (!g->store->nodes.Reserve(room + 1) || !g->store->tails.Reserve(room + 1) ||
-        !g->store->nodes.PushBack(SNODE{}) || !g->store->tails.PushBack(lyngraph::ChainTails{})) {
+    if (!g->store->nodes.Reserve(1)) {
         delete g->store;
         delete g;
         return nullptr;
     }
+    g->store->nodes.AppendUninitialised() = SNODE{};
     Publish(g);
     GraphRegistry &r = registry();
     if (++r.lastSerial == 0)
@@ -86,6 +65,7 @@ _sgraph *Sgraph(unsigned int initialNodes)
     g->serial = r.lastSerial;
     g->pragmas = PragmaVectorNew(0);
     r.current = g;
+    lyngraph::currentSharedTexts = g->store->sharedTexts.Table();
     return g;
 }
 
@@ -94,13 +74,13 @@ void SgraphDelete(_sgraph *g)
     if (!g)
         return;
     GraphRegistry &r = registry();
-    if (r.current == g)
+    if (r.current == g) {
         r.current = nullptr;
-    PragmaVectorDelete(g->pragmas);
-    if (g->store->nodes.capacity() > r.spareNodes.capacity()) {
-        r.spareNodes.TakeFrom(g->store->nodes);
-        r.spareTails.TakeFrom(g->store->tails);
+        lyngraph::NoCurrentSharedTexts();
     }
+    PragmaVectorDelete(g->pragmas);
+    if (g->store->nodes.capacity() > r.spareNodes.capacity())
+        r.spareNodes.TakeFrom(g->store->nodes);
     delete g->store;
     delete g;
 }
@@ -114,10 +94,7 @@ bool MakeRoomForNode(_sgraph *g)
     SgraphStore &s = *g->store;
     if (s.nodes.size() >= kMaxNodes)
         return false;
-    auto grow = [](size_t capacity) { return capacity < 16 ? size_t{16} : capacity * 2; };
-    if (s.tails.size() == s.tails.capacity() && !s.tails.Reserve(grow(s.tails.capacity())))
-        return false;
-    if (s.nodes.size() == s.nodes.capacity() && !s.nodes.Reserve(grow(s.nodes.capacity())))
+    if (s.nodes.size() == s.nodes.capacity() && !s.nodes.Reserve(s.nodes.size() + 1))
         return false;
     Publish(g);
     return true;
@@ -128,9 +105,9 @@ void ChainsChanged(_sgraph *g)
     SgraphStore &s = *g->store;
     if (++s.generation != 0)
         return;
-    // The counter wrapped: forget every cache rather than trust an old one.
-    for (ChainTails &t : s.tails)
-        t = ChainTails{};
+    // The counter wrapped: forget every entry rather than trust an old one.
+    s.nextTails.Clear();
+    s.leftTails.Clear();
     s.generation = 1;
 }
 

@@ -17,11 +17,10 @@ uint32_t MakeOperation(_sgraph *g, unsigned kind, int op, uint32_t position, uin
 {
     int32_t line = position ? g->nodes[position].line : 0;
     int32_t streamLine = position ? g->nodes[position].streamLine : 0;
-    uint32_t n = lyngraph::NewNode(g, kind, line, streamLine);
+    uint32_t n = lyngraph::NewNode(g, kind, line, streamLine, static_cast<uintptr_t>(static_cast<intptr_t>(op)));
     if (!n)
         return 0;
     SNODE &node = g->nodes[n];
-    node.data = static_cast<uintptr_t>(static_cast<intptr_t>(op));
     node.left = left;
     node.right = right;
     return n;

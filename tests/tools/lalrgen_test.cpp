@@ -156,6 +156,8 @@ const BadGrammar kBadGrammars[] = {
     {"1 s: ID\n2 s: ID \"ab\"\n", "test.txt:2: cannot read this line"},
     {"1 s: error\n2 error: ID\n", "test.txt:2: nonterminal error is also a token"},
     {"99999999999 s: ID\n", "rule number 99999999999 out of order; expected 1"},
+    {"%noaction 1 x\n1 s: ID\n", "test.txt:1: %noaction takes rule numbers, not 'x'"},
+    {"1 s: ID\n%noaction 1 2\n", "test.txt:2: %noaction names rule 2, which does not exist"},
 };
 
 void PrintTo(const BadGrammar &c, std::ostream *out) { *out << c.message; }
@@ -173,6 +175,41 @@ TEST_P(GeneratorRejects, WithAPositionedMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, GeneratorRejects, testing::ValuesIn(kBadGrammars));
+
+// A chain of unit rules without an action ends where a token is shifted or
+// a rule with an action reduced; without a lookahead, where one is needed.
+TEST(GeneratorRuntimeTables, UnitChainsEndAtTheFirstShiftOrAction)
+{
+    const lalrgen::Generated gen = Generate(
+        "%noaction 2 4\n1 e: e \"+\" t\n2 e: t\n3 t: t \"*\" f\n4 t: f\n5 f: ID\n", "TOKEN(257, ID)\n");
+    const lalrgen::Grammar &g = gen.grammar;
+    const lalrgen::PackedTables &t = gen.tables;
+    const lalrgen::RuntimeTables &rt = gen.runtime;
+    const int states = int(gen.automaton.states.size());
+    const int e = g.NonterminalNumber(SymbolNamed(g, "e"));
+    const int term = g.NonterminalNumber(SymbolNamed(g, "t"));
+    const int f = g.NonterminalNumber(SymbolNamed(g, "f"));
+    auto end = [&](int below, int nonterminal, int token) {
+        const int entry = rt.gotos[size_t(nonterminal) * states + below];
+        if (entry < states) return entry;
+        return rt.unitChains[entry - states][token < 0 ? 0 : rt.unitClass[token]];
+    };
+    const int afterE = t.Goto(0, e), afterT = t.Goto(0, term);
+    EXPECT_EQ(end(0, f, '+'), afterE);
+    EXPECT_EQ(end(0, f, 0), afterE);
+    EXPECT_EQ(end(0, f, 257), afterE);  // an ID there is an error found later
+    EXPECT_EQ(end(0, f, '*'), afterT);
+    EXPECT_EQ(end(0, f, -1), afterT);   // the state after t reads a lookahead
+    EXPECT_EQ(end(0, term, '+'), afterE);
+    EXPECT_EQ(end(0, e, '+'), afterE);  // no unit rule follows
+    const int plus = t.ShiftTarget(afterE, '+');
+    ASSERT_GE(plus, 0);
+    EXPECT_EQ(end(plus, f, '+'), t.Goto(plus, term));  // e: e "+" t has an action
+    EXPECT_EQ(end(plus, f, '*'), t.Goto(plus, term));
+    ASSERT_EQ(rt.unitChains.size(), 3u);  // after f and after t from state 0, after f from "+"
+    for (const std::vector<int> &row : rt.unitChains)
+        EXPECT_EQ(row.size(), size_t(rt.unitClassCount) + 1);
+}
 
 TEST(GeneratorInput, TokenListFormat)
 {

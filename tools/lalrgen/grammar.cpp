@@ -71,6 +71,7 @@ struct Reader {
     int startLine = 0;
     std::vector<RawRule> rules;
     int nextNumber = 1;  // the number the next rule must have
+    std::vector<std::pair<int, int>> noAction;  // (rule number, line) of %noaction
 
     void Error(const std::string &file, int line, const std::string &message)
     {
@@ -155,12 +156,30 @@ bool SplitWords(const std::string &s, std::vector<std::string> &words)
     return true;
 }
 
+// "%noaction N N ...": rules that have no semantic action.
+void ReadNoAction(Reader &reader, const std::vector<std::string> &w, int line)
+{
+    for (size_t i = 2; i < w.size(); ++i) {
+        int number = 0;
+        const auto [end, status] = std::from_chars(w[i].data(), w[i].data() + w[i].size(), number);
+        if (status != std::errc() || end != w[i].data() + w[i].size() || number < 1) {
+            reader.Error(reader.grammarName, line, "%noaction takes rule numbers, not '" + w[i] + "'");
+            continue;
+        }
+        reader.noAction.emplace_back(number, line);
+    }
+}
+
 void ReadRuleLine(Reader &reader, const std::vector<std::string> &w, int line)
 {
     const std::string &file = reader.grammarName;
     if (w.size() == 3 && w[0] == "%" && w[1] == "start") {
         reader.start = w[2];
         reader.startLine = line;
+        return;
+    }
+    if (w.size() >= 2 && w[0] == "%" && w[1] == "noaction") {
+        ReadNoAction(reader, w, line);
         return;
     }
     if (w.size() < 3 || !std::isdigit(static_cast<unsigned char>(w[0][0])) ||
@@ -279,6 +298,12 @@ void BuildSymbols(Reader &reader, Grammar &g)
         }
         g.rules.push_back(std::move(rule));
     }
+    for (const auto &[number, line] : reader.noAction) {
+        if (number < int(g.rules.size()))
+            g.rules[number].noAction = true;
+        else
+            reader.Error(file, line, "%noaction names rule " + std::to_string(number) + ", which does not exist");
+    }
     g.rulesOf.assign(g.NonterminalCount(), {});
     for (int r = 0; r < int(g.rules.size()); ++r) {
         g.rulesOf[g.NonterminalNumber(g.rules[r].lhs)].push_back(r);
@@ -365,7 +390,7 @@ bool ReadGrammar(const std::string &grammarText, const std::string &grammarName,
                  std::vector<std::string> &errors)
 {
     const size_t errorsBefore = errors.size();
-    Reader reader{grammarName, errors, {}, {}, {}, 0, {}, 1};
+    Reader reader{grammarName, errors, {}, {}, {}, 0, {}, 1, {}};
     ReadTokens(reader, tokensText, tokensName);
     ReadRules(reader, grammarText);
     if (reader.rules.empty()) reader.Error(grammarName, 0, "the grammar has no rules");

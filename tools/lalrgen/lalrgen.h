@@ -47,6 +47,7 @@ struct Rule {
     int lhs = 0;           // symbol index of a nonterminal
     std::vector<int> rhs;  // symbol indices
     int line = 0;          // line in the grammar file; 0 for the accept rule
+    bool noAction = false;  // listed by %noaction: its value is $1, reducing does nothing else
 };
 
 // Symbols are numbered terminals first, in token-number order (so
@@ -172,6 +173,26 @@ std::vector<std::string> VerifyPackedTables(const Grammar &grammar, const Automa
                                             const ActionTable &actions,
                                             const PackedTables &tables);
 
+// The tables the engine reads at run time (runtime_tables.cpp), decoded
+// from the packed ones.
+struct RuntimeTables {
+    // [nonterminal * states + state below]: the state entered after a
+    // reduction to the nonterminal; or, where unit rules without an action
+    // may be reduced by next, the number of states plus a row of unitChains.
+    std::vector<int> gotos;
+    std::vector<int> exceptionStart;  // per state: where its pairs begin in exca, -1 none
+    // By token number, up to the largest and then one for all above it: the
+    // token's class, the column of a unit-chain row.
+    std::vector<int> unitClass;
+    int unitClassCount = 0;  // class 0 is no lookahead read
+    // Per row: by class, the state where the chain of unit reductions ends;
+    // then the plain goto (the state the chain starts in).
+    std::vector<std::vector<int>> unitChains;
+};
+
+RuntimeTables BuildRuntimeTables(const Grammar &grammar, const Automaton &automaton,
+                                 const PackedTables &tables);
+
 // FOLLOW of every symbol: the terminals that may come right after it in a
 // sentence (END_OF_INPUT after the start symbol).
 std::vector<TermSet> FollowSets(const Grammar &grammar);
@@ -184,6 +205,7 @@ struct Generated {
     Automaton automaton;
     ActionTable actions;
     PackedTables tables;
+    RuntimeTables runtime;
     // The terminal that stands for an operand (--operand-token), or -1; the
     // tables say after which tokens it may come.
     int operandSymbol = -1;

@@ -266,7 +266,15 @@ bool Generate(const std::string &grammarText, const std::string &grammarName,
     std::vector<std::string> mismatches =
         VerifyPackedTables(out.grammar, out.automaton, out.actions, out.tables);
     errors.insert(errors.end(), mismatches.begin(), mismatches.end());
-    return mismatches.empty();
+    if (!mismatches.empty()) return false;
+    out.runtime = BuildRuntimeTables(out.grammar, out.automaton, out.tables);
+    // The run-time tables hold states and chain rows in 16 bits, classes in 8.
+    if (out.automaton.states.size() + out.runtime.unitChains.size() > 65535 || out.runtime.unitClassCount > 255 ||
+        out.tables.exca.size() > 32767) {
+        errors.push_back(grammarName + ": the automaton is too large for the engine's run-time tables");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace lalrgen
