@@ -76,10 +76,16 @@ double Median(std::vector<double> v)
 double Seconds(const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
 // One run of the command on args; false when it could not run or failed.
+// The corpora are preprocessed text, compiled as a driver with a full
+// preprocessor would: --pp=none (--preprocess=light measures the light
+// preprocessing of hand-written sources as well).
+std::string preprocessSwitch = "--pp=none";
+
 bool RunOnce(const std::string &command, const std::vector<std::string> &files, double &wall, rusage &usage)
 {
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(command.c_str()));
+    argv.push_back(const_cast<char *>(preprocessSwitch.c_str()));
     for (const std::string &f : files)
         argv.push_back(const_cast<char *>(f.c_str()));
     argv.push_back(nullptr);
@@ -155,7 +161,7 @@ void Check(const char *what, double value, double limit, bool atMost, const char
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: lynrir-command-bench [--command PATH] [--runs N] [--write DIR]\n");
+    std::fprintf(stderr, "usage: lynrir-command-bench [--command PATH] [--runs N] [--write DIR] [--preprocess=light]\n");
     return 2;
 }
 
@@ -173,6 +179,8 @@ int main(int argc, char **argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc)
             writeTo = argv[++i];
+        else if (std::strcmp(argv[i], "--preprocess=light") == 0)
+            preprocessSwitch = "--pp=light";
         else
             return Usage();
     }
@@ -220,8 +228,8 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    std::printf("lynrir-command-bench: %s, %d runs each, medians; the benchmark had %ld KB resident\n",
-                command.c_str(), runs, ResidentKilobytes());
+    std::printf("lynrir-command-bench: %s %s, %d runs each, medians; the benchmark had %ld KB resident\n",
+                command.c_str(), preprocessSwitch.c_str(), runs, ResidentKilobytes());
     std::printf("%-34s %9s %8s %9s %9s %9s %9s %9s %10s\n", "case", "lines", "MB", "cold s", "cold MB/s",
                 "warm MB/s", "user s", "sys s", "RSS B/line");
     std::vector<Result> results;

@@ -109,6 +109,7 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
         if (pre.HasErrors())
             return r;
         text.swap(pre.text);
+        std::string().swap(pre.text);  // the text as read: not needed any more
     }
 
     _codebuf buf{text.data(), static_cast<uint32_t>(text.size())};

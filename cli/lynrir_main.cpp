@@ -2,6 +2,8 @@
 // the light preprocessor and FrontEnd (in worker processes with -j), and
 // shows what it found: messages on standard error, dumps on standard output
 // or in the -o file.
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -208,6 +210,11 @@ int Fail(const char *what)
 
 int main(int argc, char **argv)
 {
+    // Source texts and their preprocessed copies are large blocks that
+    // live one after the other: give each back to the system when it goes
+    // (a fixed threshold; the allocator's own would rise to their size and
+    // keep them in the heap).
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc &) {

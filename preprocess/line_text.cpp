@@ -20,14 +20,14 @@ void LineText::AppendFixed(const std::string &part, Origin at)
     origin.insert(origin.end(), part.size(), at);
 }
 
-size_t StringLiteralEnd(const std::string &text, size_t i, bool expectOperand)
+size_t StringLiteralEnd(std::string_view text, size_t i, bool expectOperand)
 {
     char c = text[i];
     char close = c == '"' || c == '\'' ? c : (c == '[' && expectOperand ? ']' : 0);
     if (!close)
         return std::string::npos;
     size_t end = text.find(close, i + 1);
-    return end == std::string::npos ? std::string::npos : end + 1;
+    return end == std::string_view::npos ? std::string::npos : end + 1;
 }
 
 bool ExpectOperandAfter(char c, bool before)
@@ -52,18 +52,68 @@ bool StartsWord(std::string_view rest, std::string_view word)
 }
 
 // "*" or NOTE as the first word: the whole line is a comment.
-bool IsCommentLine(const std::string &line)
+bool IsCommentLine(std::string_view line)
 {
     size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos)
+    if (first == std::string_view::npos)
         return false;
-    std::string_view rest(line.data() + first, line.size() - first);
+    std::string_view rest = line.substr(first);
     return rest[0] == '*' || StartsWord(rest, "NOTE");
 }
 
 }  // namespace
 
-CleanLine CleanPhysicalLine(const std::string &line, int lineNumber, bool statementStart, LexState &state)
+// The characters that may begin a comment ("//", "/*", "&&").
+struct CommentStarts {
+    bool first[256] = {};
+    constexpr CommentStarts()
+    {
+        first[static_cast<unsigned char>('/')] = true;
+        first[static_cast<unsigned char>('&')] = true;
+    }
+};
+constexpr CommentStarts kCommentStarts;
+
+// The word after position `at` of rest (blanks skipped), as a view.
+std::string_view WordAfter(std::string_view rest, size_t at)
+{
+    size_t from = rest.find_first_not_of(" \t", at);
+    if (from == std::string_view::npos)
+        return {};
+    size_t to = from;
+    while (to < rest.size() && IsWordChar(rest[to]))
+        ++to;
+    return rest.substr(from, to - from);
+}
+
+bool IsPlainLine(std::string_view line)
+{
+    const size_t n = line.size();
+    for (size_t k = 0; k + 1 < n; ++k) {
+        if (!kCommentStarts.first[static_cast<unsigned char>(line[k])])
+            continue;
+        char c = line[k], d = line[k + 1];
+        if ((c == '/' && (d == '/' || d == '*')) || (c == '&' && d == '&'))
+            return false;
+    }
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return true;
+    if (line[line.find_last_not_of(" \t")] == ';')
+        return false;  // joins the next line
+    std::string_view rest = line.substr(first);
+    char c = rest[0];
+    if (c == '#' || c == '*' || c == '?' || StartsWord(rest, "NOTE"))
+        return false;
+    // DO WHILE and NEXT var are translated; DO CASE, DO proc, a bare NEXT not.
+    if (StartsWord(rest, "DO"))
+        return !StartsWord(WordAfter(rest, 2), "WHILE");
+    if (StartsWord(rest, "NEXT"))
+        return WordAfter(rest, 4).empty();
+    return true;
+}
+
+CleanLine CleanPhysicalLine(std::string_view line, int lineNumber, bool statementStart, LexState &state)
 {
     CleanLine out;
     if (!state.inBlockComment && statementStart && IsCommentLine(line))
@@ -75,10 +125,10 @@ CleanLine CleanPhysicalLine(const std::string &line, int lineNumber, bool statem
     while (i < line.size()) {
         if (state.inBlockComment) {
             size_t close = line.find("*/", i);
-            size_t end = close == std::string::npos ? line.size() : close + 2;
+            size_t end = close == std::string_view::npos ? line.size() : close + 2;
             for (; i < end; ++i)
                 text += line[i] == '\t' ? '\t' : ' ';
-            if (close != std::string::npos)
+            if (close != std::string_view::npos)
                 state.inBlockComment = false;
             continue;
         }
@@ -96,7 +146,7 @@ CleanLine CleanPhysicalLine(const std::string &line, int lineNumber, bool statem
         }
         size_t end = StringLiteralEnd(line, i, state.expectOperand);
         if (end != std::string::npos) {
-            text.append(line, i, end - i);
+            text.append(line.substr(i, end - i));
             lastCode = std::string::npos;
             state.expectOperand = false;
             i = end;
@@ -105,7 +155,7 @@ CleanLine CleanPhysicalLine(const std::string &line, int lineNumber, bool statem
         if (c == '[' && state.expectOperand) {
             // A bracket string with no "]" on its line: the front end reads
             // the rest of the file as its text; nothing here is a comment.
-            text.append(line, i, std::string::npos);
+            text.append(line.substr(i));
             break;
         }
         text += c;

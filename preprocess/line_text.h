@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pp {
@@ -39,7 +40,7 @@ struct LexState {
 // Where the string literal that starts at text[i] ends (one past its
 // closing quote or bracket), or npos when none starts there. A quote
 // without its closing quote on the line starts none.
-size_t StringLiteralEnd(const std::string &text, size_t i, bool expectOperand);
+size_t StringLiteralEnd(std::string_view text, size_t i, bool expectOperand);
 // Whether an operand may follow character c (outside strings), as after an
 // operator or an opening bracket; not after a word, a number or a closing
 // bracket. Blanks leave it as it was.
@@ -54,7 +55,14 @@ struct CleanLine {
     std::string text;
     bool continues = false;
 };
-CleanLine CleanPhysicalLine(const std::string &line, int lineNumber, bool statementStart, LexState &state);
+CleanLine CleanPhysicalLine(std::string_view line, int lineNumber, bool statementStart, LexState &state);
+// Whether CleanPhysicalLine, the define replacement and the command
+// translations would leave the line as it is, for a line that starts a
+// statement outside a block comment, with no defines: nothing in it may
+// begin a comment ("//", "/*", "&&"), it does not end in ";", and it does
+// not begin with "#", "*", "?", NOTE, DO WHILE or NEXT and a name. Most
+// lines of a program are such lines.
+bool IsPlainLine(std::string_view line);
 
 // Calls visit(start, length) for every word (a letter or "_", then letters,
 // digits and "_") outside string literals, in order.

@@ -5,12 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "line_text.h"
 #include "pp_codes.h"
@@ -56,16 +58,17 @@ bool ReadFromDisk(const std::string &path, std::string &text, std::string &reaso
     return true;
 }
 
-std::vector<std::string> SplitLines(const std::string &text)
+// The lines of text, without their line feeds (views into text).
+std::vector<std::string_view> SplitLines(const std::string &text)
 {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.emplace_back(text, start, end - start);
-        start = end + 1;
+    std::vector<std::string_view> lines;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        if (end == std::string_view::npos)
+            end = rest.size();
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return lines;
 }
@@ -98,10 +101,10 @@ std::string Canonical(const std::string &path)
 }
 
 // The first non-blank character of a line is "#".
-size_t DirectiveAt(const std::string &line)
+size_t DirectiveAt(std::string_view line)
 {
     size_t first = line.find_first_not_of(" \t");
-    return first != std::string::npos && line[first] == '#' ? first : std::string::npos;
+    return first != std::string_view::npos && line[first] == '#' ? first : std::string::npos;
 }
 
 struct Conditional {
@@ -184,7 +187,8 @@ void Preprocessor::File(const std::string &name, const std::string &path, const 
 {
     names_.push_back(name);
     canonical_.push_back(Canonical(path));
-    std::vector<std::string> lines = SplitLines(text);
+    std::vector<std::string_view> lines = SplitLines(text);
+    result_.text.reserve(result_.text.size() + text.size() + 1);
     std::vector<Conditional> conditionals;
     LexState lex;
     auto active = [&] { return conditionals.empty() || conditionals.back().active; };
@@ -214,6 +218,22 @@ void Preprocessor::File(const std::string &name, const std::string &path, const 
                 Directive(directive, path, lineNumber, static_cast<int>(hash) + 1, clean.text.substr(hash), conditionals);
             }
             ++i;
+            continue;
+        }
+        // Lines that nothing changes go out as they are, a run of them at
+        // once (they lie in text one after the other, line feeds between).
+        if (!lex.inBlockComment && defines_.empty() && IsPlainLine(lines[i])) {
+            size_t last = i;
+            while (last + 1 < lines.size() && IsPlainLine(lines[last + 1]))
+                ++last;
+            if (active()) {
+                const char *from = lines[i].data();
+                result_.text.append(from, static_cast<size_t>(lines[last].data() + lines[last].size() - from));
+                result_.text += '\n';
+            } else {
+                result_.text.append(last - i + 1, '\n');
+            }
+            i = last + 1;
             continue;
         }
         // A logical line: this line and those a ";" at the end joins to it.

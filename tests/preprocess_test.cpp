@@ -87,6 +87,9 @@ const Case kCases[] = {
     {"an unterminated block comment", "x := 1\n/* open\n", "x := 1\n       \n",
      "t.src:2:1 E0408 comment opened with /* is not closed\n"},
     {"a redefinition", "#define A 1\n#define A 2\n", "\n\n", "t.src:2:1 W0416 A redefined with a different text\n"},
+    {"lines that only look like comments or commands go out as they are",
+     "x := a / b & c\nDO CASE\nNEXT\nDO proc WITH x\ny := a; z := 1\nNEXTX := 1\n  DONE := 2\nlast := 3",
+     "x := a / b & c\nDO CASE\nNEXT\nDO proc WITH x\ny := a; z := 1\nNEXTX := 1\n  DONE := 2\nlast := 3\n", ""},
 };
 
 TEST(LightPreprocessor, Cases)
