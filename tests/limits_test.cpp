@@ -223,4 +223,22 @@ TEST(Limits, LineDirectiveNamesAndNumbers)
     }
 }
 
+// Every message of a run names the file alike, however long its name: as
+// the file record keeps it, in its first 255 characters.
+TEST(Limits, LongFileNamesAreNamedAlikeInEveryMessage)
+{
+    for (size_t length : {127u, 128u, 200u, 255u, 300u, 5000u}) {
+        const std::string name(length, 'n');
+        const std::string expected = name.substr(0, 255);
+        // A name from #line, and the same as the run's file name.
+        Compiled byLine = Compile("#line 7 \"" + name + "\"\nx := )\n#pragma nonsense\nCLASS K\nPUBLISHED:\nENDCLASS\n");
+        Compiled byRun = Compile("x := )\n#pragma nonsense\nCLASS K\nPUBLISHED:\nENDCLASS\n", {}, name.c_str());
+        for (const Compiled *c : {&byLine, &byRun}) {
+            ASSERT_EQ(c->messages.size(), 3u) << length;
+            for (const lynerr::Message &m : c->messages)
+                EXPECT_EQ(m.file, expected) << length << " " << m.text;
+        }
+    }
+}
+
 }  // namespace

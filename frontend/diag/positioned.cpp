@@ -5,12 +5,12 @@
 
 void ErrorAtLine(uint32_t code, int line, int /*withLine*/)
 {
-    Qe2Error(code, run.currentFileName, line, nullptr, 0);
+    Qe2Error(code, MessageFileName(), line, nullptr, 0);
 }
 
 void WarningAtLine(uint32_t code, int line, int /*withLine*/)
 {
-    Qe2Warning(code, run.currentFileName, line, nullptr, 0);
+    Qe2Warning(code, MessageFileName(), line, nullptr, 0);
 }
 
 char *StringConstantOf(LData *value)

@@ -50,6 +50,8 @@ void SetCurrentFileName(const char *name)
     CopyCut(run.currentFileName, sizeof run.currentFileName, name);
 }
 
+const char *MessageFileName() { return run.finfo ? run.finfo->name : run.currentFileName; }
+
 extern "C" {
 
 uint32_t qe2RIRVersion(void) { return kVersion; }

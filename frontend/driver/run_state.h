@@ -34,3 +34,7 @@ inline int32_t LineBefore(int32_t line)
 
 // Copy name into currentFileName, cut to 127 characters.
 void SetCurrentFileName(const char *name);
+// The file positioned messages name: the current file record's name (its
+// 255 characters), so that every message of a file names it alike however
+// long its name; currentFileName when no record could be made.
+const char *MessageFileName();
