@@ -13,6 +13,8 @@ void WarningAtLine(uint32_t code, int line, int /*withLine*/)
     Qe2Warning(code, MessageFileName(), line, nullptr, 0);
 }
 
+void OutOfMemoryAtLine(const char *what, int line) { Qe2Va1Error(MSG_OUT_OF_MEMORY, MessageFileName(), line, 0, what); }
+
 char *StringConstantOf(LData *value)
 {
     _sgraph *g = run.currentGraph;

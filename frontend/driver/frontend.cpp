@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "component/component_model.h"
+#include "diag/diagnostics.h"
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lyngraph.h"
@@ -45,6 +46,8 @@ extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
     ScannerSetInput(buf ? buf : &empty);
     FinfoReplace(fileName);
     ErrInstall(fileName);
+    if (FinfoIsSpare())
+        OutOfMemoryAtLine("the file record", 1);
     ResetComponentModel();
     run.currentGraph = Sgraph(kInitialGraphNodes);
     if (!run.currentGraph) {  // out of memory before the first node

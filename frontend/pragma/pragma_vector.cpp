@@ -38,7 +38,9 @@ PRAGMAVECTOR *PragmaVectorNew(unsigned long size)
     if (!r)
         return nullptr;
     PRAGMAVECTOR *v = &r->vector;
-    v->codes = static_cast<uint8_t *>(ndbgmalloc(static_cast<unsigned>(size)));
+    // An empty vector has no block until its first line (every graph gets
+    // one, most never record a line).
+    v->codes = size ? static_cast<uint8_t *>(ndbgmalloc(static_cast<unsigned>(size))) : nullptr;
     if (!v->codes && size != 0) {
         ndbgfree(r);
         return nullptr;
