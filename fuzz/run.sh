@@ -36,13 +36,14 @@ mkdir -p "$work/artifacts"
 # a few combinations, one per seed in turn.
 settings=(09 0b 0d 19 29 49 89 ff 08 01)
 
-# Seeds for a target: the sources of fuzz/seeds/sources and examples/,
+# Seeds for a target: the sources of fuzz/seeds/sources, tests/fixtures and
+# examples/,
 # in the form the target reads.
 make_seeds() {
   local target=$1 dir=$2
   rm -rf "$dir"
   mkdir -p "$dir"
-  local sources=(fuzz/seeds/sources/*.src examples/*.src)
+  local sources=(fuzz/seeds/sources/*.src tests/fixtures/*.src examples/*.src)
   local i=0 s
   case $target in
     frontend|scanner_differential)
