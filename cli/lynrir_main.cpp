@@ -53,8 +53,11 @@ std::string FlagNames(const SNODE &node)
 {
     SgraphFlagNames named = SgraphFlagsOf(node.kind, node.flags);
     std::string text;
-    for (int i = 0; i < named.count; ++i)
-        text += (i ? "|" : "") + std::string(named.names[i]);
+    for (int i = 0; i < named.count; ++i) {
+        if (i)
+            text += '|';
+        text += named.names[i];
+    }
     if (named.unnamed) {
         char rest[16];
         std::snprintf(rest, sizeof rest, "%s0x%X", named.count ? "|" : "", named.unnamed);

@@ -196,7 +196,10 @@ TEST(ClassActions, MethodsTakeTheClassNameCutTo255Characters)
     EXPECT_EQ(c.Codes(), "");
     const SNODE &method = c.graph->nodes[c.graph->nodes[c.graph->root].next];
     ASSERT_EQ(method.kind, NK_METHOD);
-    EXPECT_EQ(reinterpret_cast<const char *>(method.data), "@" + name.substr(0, 255) + "@m");
+    std::string mangled = "@";
+    mangled += name.substr(0, 255);
+    mangled += "@m";
+    EXPECT_EQ(reinterpret_cast<const char *>(method.data), mangled);
     // The class node keeps the whole name.
     EXPECT_EQ(reinterpret_cast<const char *>(c.graph->nodes[c.graph->root].data), name);
 }

@@ -286,7 +286,8 @@ TEST(GeneratedSource, DeclarationLinesHoldTheMemberReducedAfterEndclass)
 TEST(GeneratedSource, DeclarationLinesFollowTheHeldCharacter)
 {
     auto inserted = [](int line) {
-        std::string at = "@" + std::to_string(line);
+        std::string at = "@";
+        at += std::to_string(line);
         return "EOS -" + at + ", CLASS_METHOD -" + at + ", IDENTIFIER \"initComponent\"" + at + ", EOS -" + at +
                ", ENDCLASS -" + at + ", EOS -" + at;
     };

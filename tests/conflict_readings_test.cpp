@@ -34,7 +34,9 @@ std::string Reductions(const std::string &text)
 
 int Times(const std::string &reductions, int rule)
 {
-    std::string needle = std::string(" ") + std::to_string(rule) + " ";
+    std::string needle = " ";
+    needle += std::to_string(rule);
+    needle += ' ';
     int n = 0;
     for (size_t at = reductions.find(needle); at != std::string::npos; at = reductions.find(needle, at + 1))
         ++n;
