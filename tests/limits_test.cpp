@@ -241,4 +241,54 @@ TEST(Limits, LongFileNamesAreNamedAlikeInEveryMessage)
     }
 }
 
+// ---- A source of hundreds of megabytes ----
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LYNRIR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LYNRIR_UNDER_ASAN 1
+#endif
+#endif
+
+// One directive line repeated over 300 MB (48 MB in the sanitizer build,
+// which is some fifteen times slower): the scanner loads thousands of
+// chunks, the directive parser and the pragma vector see millions of lines,
+// and the line of the statement after them is counted right. A second or
+// two in the plain build; the text is made here and compiled in place.
+TEST(Limits, ASourceOfHundredsOfMegabytesOfOneLine)
+{
+#ifdef LYNRIR_UNDER_ASAN
+    constexpr size_t kSize = 48u << 20;
+#else
+    constexpr size_t kSize = 300u << 20;
+#endif
+    const std::string line = "#pragma LINENUMBER(ON)\n";
+    const size_t lines = kSize / line.size();
+    std::string text;
+    text.reserve(lines * line.size() + 16);
+    text = line;
+    while (text.size() * 2 <= lines * line.size())
+        text += text;
+    text.append(text, 0, lines * line.size() - text.size());
+    text += "x := )\n";
+
+    Compiled options = Compile("");  // the options as Compile defines them
+    char name[] = "huge.src";
+    _codebuf buf{text.data(), static_cast<uint32_t>(text.size())};
+    _sgraph *g = FrontEnd(name, &buf);
+    ASSERT_NE(g, nullptr);
+    std::vector<std::string> errors;
+    for (const lynerr::Message &m : lynerr::RunMessages())
+        if (m.severity == lynerr::Severity::Error)
+            errors.push_back(lynerr::Format(m));
+    EXPECT_EQ(errors, std::vector<std::string>{"huge.src:" + std::to_string(lines + 1) + ": error: syntax error [E0200]"});
+    ASSERT_NE(g->pragmas, nullptr);
+    EXPECT_GE(g->pragmas->size, lines);
+    EXPECT_EQ(PragmaVectorGetPragma(g->pragmas, 1), 1);
+    EXPECT_EQ(PragmaVectorGetPragma(g->pragmas, lines), 1);
+    EXPECT_EQ(PragmaVectorGetPragma(g->pragmas, lines + 1), 0);
+    SgraphDelete(g);
+}
+
 }  // namespace
