@@ -108,5 +108,6 @@ bool InsertAfterToken(const char *text, int n)
         std::memmove(buffer + at + n, buffer + at, static_cast<size_t>(end - at + 1));
     std::memcpy(buffer + at, text, static_cast<size_t>(n));
     ScannerSetWindow(pos, end + n);
+    ScannerInserted(at, n);
     return true;
 }
