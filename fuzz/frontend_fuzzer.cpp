@@ -1,9 +1,12 @@
 // FrontEnd on arbitrary bytes. The first byte chooses the run's settings
 // (fuzz_support.h), the rest is the source text. Besides the sanitizers'
 // findings, a run must give back every debug-heap block when its graph is
-// deleted, and leave nothing behind in the component model.
+// deleted, and leave nothing behind in the component model; and every code
+// block's source text is a piece of the input from its "{" to its "}".
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "fuzz_support.h"
 #include "lyngen.h"
@@ -17,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     _sgraph *g = fuzzing::Compile(data + 1, size - 1, data[0]);
     if (!g)
         fuzzing::Fail("FrontEnd gave no graph");
+    const std::string_view input(reinterpret_cast<const char *>(data + 1), size - 1);
+    for (uint32_t n = 1; n < g->count; ++n) {
+        if (g->nodes[n].kind != NK_CODEBLOCK || !g->nodes[n].data)
+            continue;
+        const std::string_view block(reinterpret_cast<const char *>(g->nodes[n].data));
+        if (block.empty() || block.front() != '{' || block.back() != '}' || input.find(block) == input.npos)
+            fuzzing::Fail("a code block's source is not its text", std::string(block));
+    }
     SgraphDelete(g);
     if (lynerr::HeapLiveBlocks() != heapBefore)
         fuzzing::Fail("debug-heap blocks still out after the graph was deleted");

@@ -49,11 +49,18 @@ std::vector<std::string> ScannedAlone(const uint8_t *text, size_t size, uint8_t 
     ScannerUseShortcuts(shortcuts);
     ScannerSetInput(&buf);
 
+    // Token 0 comes once for every NUL the text holds, and then at its end
+    // for good.
+    size_t zeros = 1;
+    for (size_t i = 0; i < size; ++i)
+        zeros += text[i] == 0;
     std::vector<std::string> lines;
-    for (size_t calls = 0; calls < size + 2; ++calls) {
+    for (size_t calls = 0; calls < size + 2 && zeros > 0; ++calls) {
         int token = yylex();
         lines.push_back(FormatTokenLine(token, yylval));
+        zeros -= token == 0;
     }
+    lines.push_back(FormatTokenLine(yylex(), yylval));  // the end stays the end
     ScannerUseShortcuts(true);
     parse.inMethod = 0;
     FinfoRelease();
