@@ -43,7 +43,8 @@ bench: build
 
 # The libFuzzer targets (clang), built in $(FUZZ_BUILD), each run for
 # FUZZ_SECONDS seconds; FUZZ_TARGETS names some of them (default: all).
-# FUZZ_RUNS=N runs N executions each from the seeds instead, as CI does.
+# FUZZ_RUNS=N runs N executions each from the seeds instead, and
+# FUZZ_RUNS=ci the counts CI runs (fuzz/run.sh).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=

@@ -2,12 +2,16 @@
 // (fuzz_support.h), the rest is the source text. Besides the sanitizers'
 // findings, a run must give back every debug-heap block when its graph is
 // deleted, and leave nothing behind in the component model; and every code
-// block's source text is a piece of the input from its "{" to its "}".
+// block's source text is a piece of the input from its "{" to its "}" (or
+// to a NUL within).
+// Option 44 stays off, so the documentation of the classes is made here,
+// in memory, as the .dtl writer would make it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "component/component_state.h"
 #include "fuzz_support.h"
 #include "lyngen.h"
 #include "lynerr.h"
@@ -24,9 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (uint32_t n = 1; n < g->count; ++n) {
         if (g->nodes[n].kind != NK_CODEBLOCK || !g->nodes[n].data)
             continue;
+        // A NUL of the text (in a string of the block) ends the copy there.
         const std::string_view block(reinterpret_cast<const char *>(g->nodes[n].data));
-        if (block.empty() || block.front() != '{' || block.back() != '}' || input.find(block) == input.npos)
+        const bool whole = !block.empty() && block.back() == '}' && input.find(block) != input.npos;
+        const bool cut = !block.empty() && input.find(std::string(block) + '\0') != input.npos;
+        if (block.empty() || block.front() != '{' || !(whole || cut))
             fuzzing::Fail("a code block's source is not its text", std::string(block));
+    }
+    for (ComponentMember *c = TheComponentModel().finishedClasses.head; c; c = c->next) {
+        DynString doc;
+        c->EmitDocumentation(doc);
+        if (doc.Length() > 0 && doc.CStr()[doc.Length() - 1] != '\n')
+            fuzzing::Fail("a class's documentation does not end its last line");
     }
     SgraphDelete(g);
     if (lynerr::HeapLiveBlocks() != heapBefore)

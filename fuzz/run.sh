@@ -8,7 +8,8 @@
 #                    each run finds is kept in build-fuzz/fuzz/corpus/TARGET
 #                    and goes on growing from run to run
 #   FUZZ_RUNS=N      instead: N executions per target with -seed=1 from the
-#                    seeds alone (a fresh corpus), as CI runs them
+#                    seeds alone (a fresh corpus); FUZZ_RUNS=ci takes each
+#                    target's count from the table below, as CI runs them
 #   FUZZ_BUILD       the build directory (default build-fuzz)
 #   FUZZ_JOBS        build jobs (default: the number of processors)
 #
@@ -71,6 +72,19 @@ make_seeds() {
   esac
 }
 
+# Executions per target in CI: some minutes in all (a front-end run of a
+# large input takes milliseconds under the sanitizers, a directive line
+# microseconds).
+ci_runs_of() {
+  case $1 in
+    frontend) echo 30000 ;;
+    two_runs) echo 15000 ;;
+    scanner_differential) echo 10000 ;;
+    dyn_string) echo 20000 ;;
+    *) echo 200000 ;;
+  esac
+}
+
 max_len_of() {
   case $1 in
     frontend|two_runs|scanner_differential) echo 131072 ;;
@@ -93,7 +107,9 @@ for target in "${targets[@]}"; do
   corpus="$work/corpus/$target"
   if [ -n "$RUNS" ]; then
     rm -rf "$corpus"
-    limit=(-runs="$RUNS" -seed=1)
+    runs=$RUNS
+    [ "$RUNS" = ci ] && runs=$(ci_runs_of "$target")
+    limit=(-runs="$runs" -seed=1)
   else
     limit=(-max_total_time="$SECONDS_EACH")
   fi
