@@ -34,7 +34,7 @@ void DumpScannerBuffer()
     }
 }
 
-// The run proper, steps 2 to 13.
+// The run proper, once there is a file name.
 _sgraph *CompileRun(char *fileName, _codebuf *buf)
 {
     run.shortIdentifiers = OptionIsSet(23) ? 0 : 1;

@@ -24,13 +24,13 @@ char *ScannerGetWindow(int *pos, int *end, int *capacity);
 // read after it as well.
 void ScannerSetWindow(int pos, int end);
 
-// Generated source of the component model (a class's declaration lines
-// and initComponent method).
-//
 // After ScannerSetWindow: n characters were put at buffer position at, and
 // what followed moved up by n. The source addresses of what follows (a code
 // block's brace, CodeBlockSource) stay those of the caller's text.
 void ScannerInserted(int at, int n);
+
+// Generated source of the component model (a class's declaration lines
+// and initComponent method).
 //
 // Room for positions up to last: the buffer grows when need be (window
 // pointers got before are then stale). The buffer's first character and
