@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "component/component_trace.h"
@@ -131,6 +132,15 @@ void ExpectNothingLeftBehind()
         detail += std::to_string(now.strings);
         Fail("blocks left behind by a run", detail);
     }
+}
+
+std::string WithoutClock(const uint8_t *data, size_t size)
+{
+    std::string text(reinterpret_cast<const char *>(data), size);
+    for (const auto &[clock, other] : {std::pair{"__TIME__", "__LINE__"}, std::pair{"__DATE__", "__FILE__"}})
+        for (size_t at = text.find(clock); at != std::string::npos; at = text.find(clock, at + 1))
+            text.replace(at, 8, other);
+    return text;
 }
 
 Halves Split(const uint8_t *data, size_t size)

@@ -53,6 +53,11 @@ LiveBlocks CountLiveBlocks();
 // expected counts, later calls fail when they differ.
 void ExpectNothingLeftBehind();
 
+// The input with __TIME__ and __DATE__ read as __LINE__ and __FILE__
+// (same lengths): targets that compare two runs of a text must not see the
+// clock move between them.
+std::string WithoutClock(const uint8_t *data, size_t size);
+
 // Splits an input into two at the first "\xFF\xFE\xFD\xFC", or in the
 // middle when it holds none.
 struct Halves {

@@ -119,8 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t settings = data[0];
-    const uint8_t *text = data + 1;
-    const size_t n = size - 1;
+    const std::string input = fuzzing::WithoutClock(data + 1, size - 1);
+    const uint8_t *text = reinterpret_cast<const uint8_t *>(input.data());
+    const size_t n = input.size();
     ExpectSame(ScannedAlone(text, n, settings, true), ScannedAlone(text, n, settings, false),
                "the scanner alone reads other tokens");
     ExpectSame(Compiled(text, n, settings, true), Compiled(text, n, settings, false),

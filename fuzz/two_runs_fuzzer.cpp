@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t settings = data[0];
-    fuzzing::Halves h = fuzzing::Split(data + 1, size - 1);
+    const std::string text = fuzzing::WithoutClock(data + 1, size - 1);
+    fuzzing::Halves h = fuzzing::Split(reinterpret_cast<const uint8_t *>(text.data()), text.size());
     // The first run sees other settings than the second, so that options
     // left set could show as well.
     const uint8_t firstSettings = static_cast<uint8_t>(settings ^ 0x0F);
