@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "component/dyn_string.h"
@@ -60,8 +61,12 @@ std::vector<Source> Fixtures()
         std::sort(files.begin(), files.end());
         for (const auto &path : files) {
             std::ifstream in(path, std::ios::binary);
-            sources.push_back({path.filename().string(),
-                               std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
+            std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+            // The runs are compared: the clock must not move between them.
+            for (const auto &[clock, other] : {std::pair{"__DATE__", "__FILE__"}, std::pair{"__TIME__", "__LINE__"}})
+                for (size_t at = text.find(clock); at != std::string::npos; at = text.find(clock, at + 1))
+                    text.replace(at, 8, other);
+            sources.push_back({path.filename().string(), text});
         }
     }
     return sources;
