@@ -35,9 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (block.empty() || block.front() != '{' || !(whole || cut))
             fuzzing::Fail("a code block's source is not its text", std::string(block));
     }
-    for (ComponentMember *c = TheComponentModel().finishedClasses.head; c; c = c->next) {
+    // A finished class is no longer marked published: marked again for the
+    // writer, every class documents its members.
+    for (ComponentMember *m = TheComponentModel().finishedClasses.head; m; m = m->next) {
+        auto &c = static_cast<ComponentClass &>(*m);
         DynString doc;
-        c->EmitDocumentation(doc);
+        const int32_t published = c.published;
+        c.published = 1;
+        c.EmitDocumentation(doc);
+        c.published = published;
         if (doc.Length() > 0 && doc.CStr()[doc.Length() - 1] != '\n')
             fuzzing::Fail("a class's documentation does not end its last line");
     }
