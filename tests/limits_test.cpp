@@ -2,12 +2,10 @@
 // outcome that the run reports, and the run after it compiles as usual.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "compile_support.h"
-#include "driver/run_state.h"
 
 namespace {
 
@@ -45,9 +43,9 @@ std::vector<std::string> TextsOf(const Compiled &c, unsigned kind)
 
 // ---- The parser's stack: 2048 entries ----
 
-// "x := " and n parentheses around 1 need n + 5 entries: the first state,
-// the statement list, the target, the assignment operator, the
-// parentheses and the number.
+// "x := " and n parentheses around 1 need n + 5 entries: four for the
+// states below the first parenthesis, one for each parenthesis and one for
+// the number.
 std::string Parenthesised(int n)
 {
     std::string text = "x := ";
