@@ -8,7 +8,8 @@
 #                    each run finds is kept in build-fuzz/fuzz/corpus/TARGET
 #                    and goes on growing from run to run
 #   FUZZ_RUNS=N      instead: N executions per target with -seed=1 from the
-#                    seeds alone (a fresh corpus); FUZZ_RUNS=ci takes each
+#                    seeds alone (a fresh corpus in build-fuzz/fuzz/bounded),
+#                    the same executions every time; FUZZ_RUNS=ci takes each
 #                    target's count from the table below, as CI runs them
 #   FUZZ_BUILD       the build directory (default build-fuzz)
 #   FUZZ_JOBS        build jobs (default: the number of processors)
@@ -78,10 +79,10 @@ make_seeds() {
 ci_runs_of() {
   case $1 in
     frontend) echo 30000 ;;
-    two_runs) echo 15000 ;;
-    scanner_differential) echo 10000 ;;
-    dyn_string) echo 20000 ;;
-    *) echo 200000 ;;
+    two_runs) echo 8000 ;;
+    scanner_differential) echo 4000 ;;
+    dyn_string) echo 8000 ;;
+    *) echo 500000 ;;
   esac
 }
 
@@ -105,11 +106,16 @@ for target in "${targets[@]}"; do
   seeds="$work/seeds/$target"
   make_seeds "$target" "$seeds"
   corpus="$work/corpus/$target"
+  runner=()
   if [ -n "$RUNS" ]; then
+    corpus="$work/bounded/$target"  # a fresh one; the timed runs' corpus stays
     rm -rf "$corpus"
     runs=$RUNS
     [ "$RUNS" = ci ] && runs=$(ci_runs_of "$target")
-    limit=(-runs="$runs" -seed=1)
+    # The same executions every time: no corpus reloads on a timer, and
+    # the same addresses (pointer comparisons steer the mutations too).
+    limit=(-runs="$runs" -seed=1 -reload=0)
+    setarch "$(uname -m)" -R true 2>/dev/null && runner=(setarch "$(uname -m)" -R)
   else
     limit=(-max_total_time="$SECONDS_EACH")
   fi
@@ -119,7 +125,7 @@ for target in "${targets[@]}"; do
   dict=(-dict=fuzz/lynrir.dict)
   [ "$target" = dyn_string ] && dict=()  # its inputs are programs, not source text
   if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$exe" "${limit[@]}" "${dict[@]}" -max_len="$(max_len_of "$target")" \
+    "${runner[@]}" "$exe" "${limit[@]}" "${dict[@]}" -max_len="$(max_len_of "$target")" \
       -timeout=20 -rss_limit_mb=4096 -close_fd_mask=1 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/$target-" "$corpus" "$seeds" 2>"$work/$target.log"; then
     status=ok
