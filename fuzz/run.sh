@@ -106,16 +106,19 @@ for target in "${targets[@]}"; do
   seeds="$work/seeds/$target"
   make_seeds "$target" "$seeds"
   corpus="$work/corpus/$target"
-  runner=()
+  sanitizers=(ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1)
+  runner=(env "${sanitizers[@]}")
   if [ -n "$RUNS" ]; then
     corpus="$work/bounded/$target"  # a fresh one; the timed runs' corpus stays
     rm -rf "$corpus"
     runs=$RUNS
     [ "$RUNS" = ci ] && runs=$(ci_runs_of "$target")
     # The same executions every time: no corpus reloads on a timer, and
-    # the same addresses (pointer comparisons steer the mutations too).
+    # the same addresses (comparisons of addresses steer mutations too):
+    # no address randomisation, and an environment of the same size.
     limit=(-runs="$runs" -seed=1 -reload=0)
-    setarch "$(uname -m)" -R true 2>/dev/null && runner=(setarch "$(uname -m)" -R)
+    runner=(env -i PATH=/usr/bin:/bin "${sanitizers[@]}")
+    setarch "$(uname -m)" -R true 2>/dev/null && runner+=(setarch "$(uname -m)" -R)
   else
     limit=(-max_total_time="$SECONDS_EACH")
   fi
@@ -124,8 +127,7 @@ for target in "${targets[@]}"; do
   start=$(date +%s)
   dict=(-dict=fuzz/lynrir.dict)
   [ "$target" = dyn_string ] && dict=()  # its inputs are programs, not source text
-  if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "${runner[@]}" "$exe" "${limit[@]}" "${dict[@]}" -max_len="$(max_len_of "$target")" \
+  if "${runner[@]}" "$exe" "${limit[@]}" "${dict[@]}" -max_len="$(max_len_of "$target")" \
       -timeout=20 -rss_limit_mb=4096 -close_fd_mask=1 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/$target-" "$corpus" "$seeds" 2>"$work/$target.log"; then
     status=ok
