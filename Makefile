@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE      ?= cmake
 
-.PHONY: all build run test test-asan build-release bench clean
+.PHONY: all build run test test-asan build-release bench fuzz clean
 
 all: build
 
@@ -55,5 +55,16 @@ bench: build
 	$(BUILD)/bench/lynrir-bench
 	$(BUILD)/bench/lynrir-command-bench
 
+# The libFuzzer targets (clang), built in $(FUZZ_BUILD), each run for
+# FUZZ_SECONDS seconds; FUZZ_TARGETS names some of them (default: all).
+# FUZZ_RUNS=N runs N executions each from the seeds instead, and
+# FUZZ_RUNS=ci the counts CI runs (fuzz/run.sh).
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+FUZZ_RUNS    ?=
+fuzz:
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_JOBS=$(JOBS) fuzz/run.sh $(FUZZ_TARGETS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD)

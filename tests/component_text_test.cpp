@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compile_support.h"
 #include "component_test_support.h"
 #include "lexer_test_support.h"
 #include "parser/parser.h"
@@ -423,6 +424,42 @@ TEST(GeneratedSource, UnfinishedClassCarriesOverToTheNext)
     EXPECT_EQ(s.Joined(s.Find("IDENTIFIER \"B\"@4")),
               "IDENTIFIER \"B\"@4, FROM -@4, IDENTIFIER \"Bar\"@4, EOS -@5, ENDCLASS -@5, EOS -@6, END_OF_INPUT -@6");
     EXPECT_EQ(TheComponentModel().currentClass.declarationsEmitted, 1);
+}
+
+// Code blocks after a class whose declaration lines were inserted keep
+// their own source text: the text after the inserted lines still maps to
+// its place in the caller's text, in the chunk it was read in and after the
+// buffer has moved on.
+TEST(GeneratedSource, CodeBlocksAfterInsertedLinesKeepTheirSource)
+{
+    const std::string published = "CLASS W FROM Z\nPUBLISHED:\nPROPERTY p AS Numeric\nENDCLASS\n";
+    std::string filler;
+    while (filler.size() < 90000)
+        filler += "y := y + 1\n";
+    struct Case {
+        const char *name;
+        std::string source;
+        std::vector<std::string> blocks;
+    } cases[] = {
+        {"after one class", published + "FUNCTION f(a)\nLOCAL b := {|x| x + a}\nRETURN b\n", {"{|x| x + a}"}},
+        {"in the routine after the class", published + "FUNCTION f\nRETURN {|| 1 }\n", {"{|| 1 }"}},
+        {"after two classes",
+         published + "FUNCTION f\nx := {|a| a}\nRETURN x\nCLASS V FROM Z\nPUBLISHED:\nEVENT e HANDLER h\nENDCLASS\n" +
+             "FUNCTION g\nx := {|b, c| b * c}\nRETURN x\n",
+         {"{|a| a}", "{|b, c| b * c}"}},
+        {"chunks later", published + "FUNCTION f\n" + filler + "x := {|z| z}\nRETURN x\n", {"{|z| z}"}},
+        {"a class at the end of the first chunk",
+         std::string(40960 - published.size() - 1, ' ') + "\n" + published + "FUNCTION f\nx := {|q| q - 1}\nRETURN x\n",
+         {"{|q| q - 1}"}},
+    };
+    for (const Case &c : cases) {
+        testing_support::Compiled compiled = testing_support::Compile(c.source);
+        std::vector<std::string> blocks;
+        for (uint32_t n = 1; n < compiled.graph->count; ++n)
+            if (compiled.graph->nodes[n].kind == NK_CODEBLOCK)
+                blocks.emplace_back(reinterpret_cast<const char *>(compiled.graph->nodes[n].data));
+        EXPECT_EQ(blocks, c.blocks) << c.name;
+    }
 }
 
 }  // namespace

@@ -42,8 +42,13 @@ Parsed Parse(const std::string &text)
     ::testing::internal::CaptureStdout();
     int result = yyparse();
     Parsed p{result, "", ::testing::internal::GetCapturedStdout()};
-    for (const lynerr::Message &m : lynerr::RunMessages())
-        p.codes += std::string("E") + std::to_string(m.code & 0xFFFF) + " " + std::to_string(m.line) + "\n";
+    for (const lynerr::Message &m : lynerr::RunMessages()) {
+        p.codes += 'E';
+        p.codes += std::to_string(m.code & 0xFFFF);
+        p.codes += ' ';
+        p.codes += std::to_string(m.line);
+        p.codes += '\n';
+    }
     FinfoRelease();
     SgraphDelete(g);
     run.currentGraph = nullptr;

@@ -146,4 +146,33 @@ TEST(PragmaVector, FailedGrowthLeavesTheVectorAsItWas)
     PragmaVectorDelete(v);
 }
 
+// A directive on every line: the size goes up 12 entries at a time, but the
+// block behind it is reallocated only now and then, not every 12 lines.
+TEST(PragmaVector, ADirectiveOnEveryLineReallocatesRarely)
+{
+    constexpr unsigned long kLines = 120000;
+    PRAGMAVECTOR *v = PragmaVectorNew(0);
+    ASSERT_NE(v, nullptr);
+    const long allocations = lynerr::HeapAllocations();
+    for (unsigned long line = 0; line < kLines; ++line) {
+        ASSERT_EQ(PragmaVectorSetPragma(v, line, static_cast<char>(1 + line % 46)), 1);
+        ASSERT_EQ(v->size, (line / 12 + 1) * 12);
+    }
+    EXPECT_LT(lynerr::HeapAllocations() - allocations, 32);
+    for (unsigned long line = 0; line < kLines; ++line)
+        ASSERT_EQ(PragmaVectorGetPragma(v, line), 1 + line % 46);
+    // Entries the block had room for before the size reached them are 0.
+    ASSERT_EQ(PragmaVectorSetPragma(v, kLines + 40, 9), 1);
+    for (unsigned long line = kLines; line < v->size; ++line)
+        EXPECT_EQ(PragmaVectorGetPragma(v, line), line == kLines + 40 ? 9 : 0);
+    PragmaVectorDelete(v);
+}
+
+TEST(PragmaVector, NewRefusesASizeBeyond32Bits)
+{
+    long blocks = lynerr::HeapLiveBlocks();
+    EXPECT_EQ(PragmaVectorNew(0x100000001ul), nullptr);
+    EXPECT_EQ(lynerr::HeapLiveBlocks(), blocks);
+}
+
 }  // namespace

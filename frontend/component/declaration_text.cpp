@@ -107,7 +107,7 @@ bool InsertAfterToken(const char *text, int n)
     if (end >= at)
         std::memmove(buffer + at + n, buffer + at, static_cast<size_t>(end - at + 1));
     std::memcpy(buffer + at, text, static_cast<size_t>(n));
-    ScannerNoteInsertion(at, n);
     ScannerSetWindow(pos, end + n);
+    ScannerInserted(at, n);
     return true;
 }

@@ -10,6 +10,8 @@
 // keeps no past lines, so it changes nothing reported.
 void ErrorAtLine(uint32_t code, int line, int withLine);
 void WarningAtLine(uint32_t code, int line, int withLine);
+// Memory ran out for what (a short phrase); the run goes on without it.
+void OutOfMemoryAtLine(const char *what, int line);
 
 // The message code, line and withLine a syntax error on token gets.
 struct SyntaxErrorChoice {

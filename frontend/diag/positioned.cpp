@@ -5,13 +5,15 @@
 
 void ErrorAtLine(uint32_t code, int line, int /*withLine*/)
 {
-    Qe2Error(code, run.currentFileName, line, nullptr, 0);
+    Qe2Error(code, MessageFileName(), line, nullptr, 0);
 }
 
 void WarningAtLine(uint32_t code, int line, int /*withLine*/)
 {
-    Qe2Warning(code, run.currentFileName, line, nullptr, 0);
+    Qe2Warning(code, MessageFileName(), line, nullptr, 0);
 }
+
+void OutOfMemoryAtLine(const char *what, int line) { Qe2Va1Error(MSG_OUT_OF_MEMORY, MessageFileName(), line, 0, what); }
 
 char *StringConstantOf(LData *value)
 {

@@ -81,7 +81,7 @@ void NoteWhatIsOpen()
     } else {
         return;
     }
-    Qe2Note(run.currentFileName, line, column, note.c_str());
+    Qe2Note(MessageFileName(), line, column, note.c_str());
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void SyntaxError(const char *message, int token)
         return;
     SyntaxErrorChoice c = ChooseSyntaxError(token);
     // The column of the token read, when the message names its line.
-    Qe2Error(c.code, run.currentFileName, c.line, nullptr, ScannerLastTokenColumn(c.line));
+    Qe2Error(c.code, MessageFileName(), c.line, nullptr, ScannerLastTokenColumn(c.line));
     if (token == END_OF_INPUT)
         NoteWhatIsOpen();
 }

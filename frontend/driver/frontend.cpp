@@ -1,8 +1,10 @@
 // FrontEnd: one compile run, from the preprocessed text to the syntax graph.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "component/component_model.h"
+#include "diag/diagnostics.h"
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lyngraph.h"
@@ -32,22 +34,21 @@ void DumpScannerBuffer()
     }
 }
 
-}  // namespace
-
-extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
+// The run proper, once there is a file name.
+_sgraph *CompileRun(char *fileName, _codebuf *buf)
 {
-    if (!fileName) {
-        printMessage(MSG_NO_SOURCE_NAME, 0);
-        return nullptr;
-    }
     run.shortIdentifiers = OptionIsSet(23) ? 0 : 1;
     _codebuf empty{const_cast<char *>(""), 0};
     ScannerSetInput(buf ? buf : &empty);
     FinfoReplace(fileName);
     ErrInstall(fileName);
+    if (FinfoIsSpare())
+        OutOfMemoryAtLine("the file record", 1);
     ResetComponentModel();
+    run.currentGraph = nullptr;  // the previous run's graph is the driver's now
     run.currentGraph = Sgraph(kInitialGraphNodes);
     if (!run.currentGraph) {  // out of memory before the first node
+        OutOfMemoryAtLine("the syntax graph", 1);
         FinfoRelease();
         return nullptr;
     }
@@ -65,4 +66,31 @@ extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
     std::fflush(stdout);
     FinfoRelease();
     return run.currentGraph;
+}
+
+}  // namespace
+
+// The C++ heap running out (std::bad_alloc from a container or a new
+// record) ends the run with a report, not an exception through the C
+// interface: the graph holds what was built until then, and whatever the
+// run left half done (scanner, parser, component model) is reset by the
+// first steps of the next run.
+extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
+{
+    if (!fileName) {
+        printMessage(MSG_NO_SOURCE_NAME, 0);
+        return nullptr;
+    }
+    try {
+        return CompileRun(fileName, buf);
+    } catch (const std::bad_alloc &) {
+        try {
+            OutOfMemoryAtLine("the compile run; the graph holds what was built until then", run.currentLine);
+        } catch (const std::bad_alloc &) {
+            // Not even the report fits; the driver still gets the graph.
+        }
+        std::fflush(stdout);
+        FinfoRelease();
+        return run.currentGraph;
+    }
 }

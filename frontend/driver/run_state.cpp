@@ -29,7 +29,7 @@ Finfo *FinfoReplace(const char *name)
     FinfoRelease();
     auto *f = static_cast<Finfo *>(ndbgmalloc(sizeof(Finfo)));
     if (!f)
-        return nullptr;
+        f = &run.spareFinfo;
     CopyCut(f->name, sizeof f->name, name);
     f->line = 1;
     f->streamLine = 1;
@@ -37,18 +37,21 @@ Finfo *FinfoReplace(const char *name)
     return f;
 }
 
+bool FinfoIsSpare() { return run.finfo == &run.spareFinfo; }
+
 void FinfoRelease()
 {
-    if (run.finfo) {
+    if (run.finfo && !FinfoIsSpare())
         ndbgfree(run.finfo);
-        run.finfo = nullptr;
-    }
+    run.finfo = nullptr;
 }
 
 void SetCurrentFileName(const char *name)
 {
     CopyCut(run.currentFileName, sizeof run.currentFileName, name);
 }
+
+const char *MessageFileName() { return run.finfo ? run.finfo->name : run.currentFileName; }
 
 extern "C" {
 

@@ -11,6 +11,7 @@ struct _sgraph;
 struct RunState {
     _sgraph *currentGraph = nullptr;   // the graph every action builds into
     Finfo *finfo = nullptr;            // the live file-information record
+    Finfo spareFinfo = {};             // the record when the debug heap has none
     char currentFileName[128] = {};    // file named in positioned messages
     int32_t currentLine = 0;           // line the scanner has reached
     int shortIdentifiers = 0;          // 1: identifiers keep 10 characters
@@ -21,8 +22,12 @@ struct RunState {
 extern RunState run;
 
 // A new file record for name (cut to 255 characters), line and streamLine 1,
-// from the debug heap; it replaces (and releases) the current record.
+// from the debug heap; it replaces (and releases) the current record. When
+// the heap has no memory for it, the library's one spare record serves
+// (FinfoIsSpare), so that the run still knows its file and lines; the
+// caller reports the shortage.
 Finfo *FinfoReplace(const char *name);
+bool FinfoIsSpare();
 // Release the current record; GetFinfo() then answers null.
 void FinfoRelease();
 // The line before `line`. Line counters wrap as the 32-bit values they are
@@ -34,3 +39,7 @@ inline int32_t LineBefore(int32_t line)
 
 // Copy name into currentFileName, cut to 127 characters.
 void SetCurrentFileName(const char *name);
+// The file positioned messages name: the current file record's name (its
+// 255 characters), so that every message of a file names it alike however
+// long its name; currentFileName when no record could be made.
+const char *MessageFileName();

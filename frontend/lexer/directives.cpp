@@ -6,6 +6,7 @@
 #include <string_view>
 #include <strings.h>
 
+#include "diag/diagnostics.h"
 #include "driver/run_state.h"
 #include "lexer/directives.h"
 #include "lyngraph.h"
@@ -44,12 +45,13 @@ void LineDirective(const char *text, size_t n)
     const Finfo *old = run.finfo;
     // Wraps like the 32-bit counter it is instead of overflowing.
     int32_t streamLine = SameFile(old, name) ? static_cast<int32_t>(static_cast<uint32_t>(old->streamLine) + 1u) : 1;
-    if (Finfo *f = FinfoReplace(name.c_str())) {
-        f->line = static_cast<int32_t>(number);
-        f->streamLine = streamLine;
-    }
+    Finfo *f = FinfoReplace(name.c_str());
+    f->line = static_cast<int32_t>(number);
+    f->streamLine = streamLine;
     SetCurrentFileName(name.c_str());
     run.currentLine = static_cast<int32_t>(number);
+    if (FinfoIsSpare())
+        OutOfMemoryAtLine("the file record of #line", run.currentLine);
 }
 
 void PragmaLine(char *text, int column)
@@ -57,6 +59,11 @@ void PragmaLine(char *text, int column)
     const Finfo *f = run.finfo;
     int32_t streamLine = f ? f->streamLine : 0;
     PRAGMAVECTOR *pragmas = run.currentGraph ? run.currentGraph->pragmas : nullptr;
-    if (!PragmaDirective(pragmas, text, static_cast<unsigned long>(static_cast<uint32_t>(streamLine))))
+    if (PragmaDirective(pragmas, text, static_cast<unsigned long>(static_cast<uint32_t>(streamLine))))
+        return;
+    // A valid directive fails only when its code cannot be recorded.
+    if (PragmaDirectiveIsValid(text))
+        OutOfMemoryAtLine("the pragma vector; the directive is not recorded", streamLine);
+    else
         Qe2Error(MSG_BAD_PRAGMA, f ? f->name : nullptr, streamLine, text, column);
 }

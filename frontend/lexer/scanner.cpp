@@ -97,6 +97,11 @@ struct ScannerBuffer {
     int lastTokenPos = 0;
     bool lastTokenMapped = true;
     uintptr_t lastTokenSource = 0;
+    // The text inserted last (generated declaration lines), buffer
+    // positions [insertedStart, insertedEnd): the source after it has moved
+    // up by its length, the characters before it have not.
+    int insertedStart = -1;
+    int insertedEnd = -1;
 
     TokenObserver observer = nullptr;
     void *observerContext = nullptr;
@@ -155,6 +160,7 @@ void ResetForRun()
     scan.sourcePositionHeld = scan.generatedPositionDue = false;
     scan.lineStart = 1;
     scan.lastColumn = 0;
+    scan.insertedStart = scan.insertedEnd = -1;
     scan.fresh = false;
 }
 
@@ -190,11 +196,21 @@ void EnsureRoom(int last)
 }
 
 // Loading keeps the distance between a buffer position and its source
-// address; only moving the buffer (and inserted text) changes it.
+// address; only moving the buffer (and inserted text) changes it. The
+// distance holds for the text after the last insertion; the characters
+// before it lie its length lower, and the inserted text itself, which has
+// no place in the caller's text, answers the place it was inserted at.
 uintptr_t SourceAddress(int bufferPos)
 {
-    return reinterpret_cast<uintptr_t>(scan.sourceChunkStart) + static_cast<uintptr_t>(bufferPos) -
-           static_cast<uintptr_t>(scan.bufferChunkStart);
+    auto linear = [](int p) {
+        return reinterpret_cast<uintptr_t>(scan.sourceChunkStart) + static_cast<uintptr_t>(p) -
+               static_cast<uintptr_t>(scan.bufferChunkStart);
+    };
+    if (bufferPos >= scan.insertedEnd)
+        return linear(bufferPos);
+    if (bufferPos >= scan.insertedStart)
+        return linear(scan.insertedEnd);
+    return linear(bufferPos) + static_cast<uintptr_t>(scan.insertedEnd - scan.insertedStart);
 }
 
 // Moves the current token to the front once the first half is used up (a
@@ -218,6 +234,12 @@ int MoveTokenToFront()
     if (scan.generatedFrom != INT_MAX)
         scan.generatedFrom = std::max(0, scan.generatedFrom - shift);
     scan.lineStart -= shift;
+    if (scan.insertedEnd > shift) {
+        scan.insertedStart -= shift;
+        scan.insertedEnd -= shift;
+    } else {
+        scan.insertedStart = scan.insertedEnd = -1;  // moved out with what was read
+    }
     return shift;
 }
 
@@ -577,6 +599,17 @@ char *ScannerGetWindow(int *pos, int *end, int *capacity)
     return scan.Buf();
 }
 
+void ScannerInserted(int at, int n)
+{
+    if (n <= 0 || at < 0 || at > scan.end)
+        return;
+    scan.bufferChunkStart += n;  // the source after the text moved up by n
+    scan.insertedStart = at;
+    scan.insertedEnd = at + n;
+    if (scan.generatedFrom != INT_MAX && at <= scan.generatedFrom)
+        scan.generatedFrom += n;  // so did text appended after the source
+}
+
 void ScannerSetWindow(int pos, int end)
 {
     end = std::clamp(end, -1, scan.capacity - 1);
@@ -641,12 +674,6 @@ bool ScannerTakeReopenedEnd()
 }
 
 void ScannerAtNextToken(void (*work)()) { scan.atNextToken = work; }
-
-void ScannerNoteInsertion(int at, int n)
-{
-    if (scan.generatedFrom != INT_MAX && at <= scan.generatedFrom)
-        scan.generatedFrom += n;
-}
 
 bool ScannerTokenIsAppended(const ScanToken &token)
 {

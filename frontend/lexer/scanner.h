@@ -24,6 +24,11 @@ char *ScannerGetWindow(int *pos, int *end, int *capacity);
 // read after it as well.
 void ScannerSetWindow(int pos, int end);
 
+// After ScannerSetWindow: n characters were put at buffer position at, and
+// what followed moved up by n. The source addresses of what follows (a code
+// block's brace, CodeBlockSource) stay those of the caller's text.
+void ScannerInserted(int at, int n);
+
 // Generated source of the component model (a class's declaration lines
 // and initComponent method).
 //
@@ -46,9 +51,6 @@ bool ScannerTakeReopenedEnd();
 // class's declaration lines are made only once the parser has reduced the
 // member it ended with, having read ENDCLASS as its lookahead.
 void ScannerAtNextToken(void (*work)());
-// n characters were put into the buffer at position at (the declaration
-// lines, before the text appended after the source).
-void ScannerNoteInsertion(int at, int n);
 // Pool copy (shared with equal blocks, MPShared) of the source from a code
 // block's "{" (the value of its BLOCK_PARAMS or BLOCK_NOPARAMS token, an
 // address in the caller's text) through the first character of the most

@@ -34,7 +34,7 @@ void Class(LData &yyval, LData *rhs)  // 289: CLASS name eol body ENDCLASS eol
     uint32_t c = ClassNode(yyval, rhs[1], rhs[2]);
     SnodeSetLeft(G(), c, rhs[4].value);
     if (EndClass(nullptr))
-        Qe2Va1Error(MSG_PUBLISHED_WITHOUT_BASE, run.currentFileName, rhs[2].line, 0, parse.currentClassName);
+        Qe2Va1Error(MSG_PUBLISHED_WITHOUT_BASE, MessageFileName(), rhs[2].line, 0, parse.currentClassName);
 }
 
 // The base-class node under c: the FROM names on its left, the body after.

@@ -297,13 +297,13 @@ void UnqualifiedName(LData &yyval, LData *rhs, Mangler mangle)
 {
     const LData &name = rhs[1];
     if (parse.classCount == 0) {
-        Qe2Error(MSG_METHOD_WITHOUT_CLASS, run.currentFileName, name.line, nullptr, 0);
+        Qe2Error(MSG_METHOD_WITHOUT_CLASS, MessageFileName(), name.line, nullptr, 0);
         return;  // the plain name stays
     }
     if (parse.classCount > 1)
-        Qe2Warning(MSG_METHOD_CLASS_ASSUMED, run.currentFileName, name.line, parse.currentClassName, 0);
+        Qe2Warning(MSG_METHOD_CLASS_ASSUMED, MessageFileName(), name.line, parse.currentClassName, 0);
     else if (OptionIsSet(18))
-        Qe2Warning(MSG_METHOD_CLASS_IMPLIED, run.currentFileName, name.line, parse.currentClassName, 0);
+        Qe2Warning(MSG_METHOD_CLASS_IMPLIED, MessageFileName(), name.line, parse.currentClassName, 0);
     SetText(yyval, mangle(parse.currentClassName, Text(name)));
 }
 

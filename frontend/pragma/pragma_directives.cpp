@@ -380,3 +380,9 @@ int PragmaDirective(PRAGMAVECTOR *v, char *line, unsigned long streamLine)
         d.effect(d);
     return 1;
 }
+
+bool PragmaDirectiveIsValid(const char *line)
+{
+    Directive d;
+    return line && ParseDirective(line, d);
+}

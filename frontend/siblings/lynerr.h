@@ -74,8 +74,11 @@ int TotalErrorCount();  // in the whole process
 
 // Debug heap accounting; FailAfter(n) makes the allocation after n more
 // succeed-calls fail (tests of out-of-memory paths); -1 disables.
+// Allocations counts the calls of ndbgmalloc and ndbgrealloc that got
+// memory, over the whole process.
 long HeapLiveBlocks();
 long HeapLiveBytes();
+long HeapAllocations();
 void HeapFailAfter(long n);
 
 }  // namespace lynerr

@@ -16,6 +16,7 @@ struct alignas(std::max_align_t) BlockHeader {
 struct HeapStats {
     long liveBlocks = 0;
     long liveBytes = 0;
+    long allocations = 0;  // successful ndbgmalloc and ndbgrealloc calls
     long failAfter = -1;  // successful allocations left before one fails
 };
 
@@ -47,6 +48,7 @@ void *ndbgmalloc(unsigned int size)
     h->size = size;
     ++heap.liveBlocks;
     heap.liveBytes += size;
+    ++heap.allocations;
     return h + 1;
 }
 
@@ -63,6 +65,7 @@ void *ndbgrealloc(void *block, unsigned int size)
         return nullptr;  // the old block stays valid and counted
     h->size = size;
     heap.liveBytes += static_cast<long>(size) - static_cast<long>(oldSize);
+    ++heap.allocations;
     return h + 1;
 }
 
@@ -80,6 +83,7 @@ namespace lynerr {
 
 long HeapLiveBlocks() { return heap.liveBlocks; }
 long HeapLiveBytes() { return heap.liveBytes; }
+long HeapAllocations() { return heap.allocations; }
 void HeapFailAfter(long n) { heap.failAfter = n; }
 
 }  // namespace lynerr

@@ -42,8 +42,15 @@ void Publish(_sgraph *g)
 
 _sgraph *Sgraph(unsigned int initialNodes)
 {
-    auto *g = new _sgraph{};
-    g->store = new SgraphStore;
+    // Null, not an exception, when memory runs out (nothing is kept).
+    auto *g = new (std::nothrow) _sgraph{};
+    if (!g)
+        return nullptr;
+    g->store = new (std::nothrow) SgraphStore;
+    if (!g->store) {
+        delete g;
+        return nullptr;
+    }
     size_t room = initialNodes < kMinInitialNodes ? kMinInitialNodes : initialNodes;
     if (room > kMaxInitialNodes)
         room = kMaxInitialNodes;
