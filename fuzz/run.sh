@@ -82,7 +82,7 @@ ci_runs_of() {
     two_runs) echo 8000 ;;
     scanner_differential) echo 4000 ;;
     dyn_string) echo 8000 ;;
-    preprocess) echo 50000 ;;
+    preprocess) echo 200000 ;;
     *) echo 500000 ;;
   esac
 }
