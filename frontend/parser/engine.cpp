@@ -110,8 +110,8 @@ inline int EnterGoto(unsigned entry, int &yychar)
 
 // The stacks run in parallel: entry k of values holds the semantic value of
 // the symbol that state k was entered by. A reduction leaves $$ in the
-// slot of $1, where the push of the goto state would put it; a rule
-// without an action therefore copies nothing. The counters live in locals
+// slot of $1, where the push of the goto state would put it: the action
+// works on that slot itself, so no rule copies its value in or out. The counters live in locals
 // (registers); nothing outside the engine reads them. Tracing is a template
 // argument so that the untraced loop does not test for it at every step.
 template <bool Trace>
@@ -207,11 +207,8 @@ int Parse()
         const unsigned entry = r.gotoRow[stateStack[top]];
         if (Trace)
             TraceReduce(rule);
-        if (r.action) {
-            LData yyval = values[slot];
-            r.action(yyval, &values[top]);  // rhs[k] is $k
-            values[slot] = yyval;
-        }
+        if (r.action)
+            r.action(values[slot], &values[top]);  // $$ in place; rhs[k] is $k
         if (slot >= kStackDepth)
             return Overflow();
         top = slot;
