@@ -83,31 +83,34 @@ struct ScannerBuffer {
 
     // The character after the current token, replaced by a NUL while the
     // token is handed out. Not valid when the token ended at `end` (the
-    // position then holds the sentinel, not text).
+    // position then holds the sentinel, not text). Most tokens are never
+    // read as terminated text, so the replacing waits until something is
+    // to see the token so (holdDue, HoldNow): an action that reads it as a
+    // C string, a token observer, or a caller of the window functions.
     int heldPos = 0;
     char heldChar = 0;
     bool heldValid = false;
+    bool holdDue = false;  // the token ends at pos; its following character is not replaced yet
 
     int startState = kScanStateNormal;
     bool fresh = true;
     bool shortcuts = true;  // tests turn them off to compare with the automaton alone
     bool quick = true;      // shortcuts on, normal start state
     // The last token returned: its buffer position, or once a move of the
-    // buffer has changed what that position holds, its source address.
+    // buffer has changed what that position holds, its source address;
+    // whether it has a column (the end of the input has none).
     int lastTokenPos = 0;
     bool lastTokenMapped = true;
+    bool lastTokenHasColumn = false;
     uintptr_t lastTokenSource = 0;
 
     TokenObserver observer = nullptr;
     void *observerContext = nullptr;
 
     // Where the current line began in the buffer (moved with the buffer),
-    // and the column and line of the token returned last: messages about
-    // that token name its column. An open bracket string's start, for the
+    // for the columns of tokens. An open bracket string's start, for the
     // message at the end of the input it swallowed.
     int lineStart = 1;
-    int lastColumn = 0;
-    int32_t lastLine = 0;
     int32_t bracketLine = 0;
     int bracketColumn = 0;
 
@@ -127,10 +130,23 @@ struct ScannerBuffer {
     bool generatedPositionDue = false;
     RunPosition sourcePosition, generatedPosition;
 
+    // Whether a token request has work to do before scanning (a fresh run,
+    // generatedPositionDue, atNextToken), and whether a returned token has
+    // (sourcePositionHeld, an observer): one test each on the way of most
+    // tokens. Kept by NoteWork.
+    bool requestWork = true;
+    bool finishWork = false;
+
     char *Buf() { return buffer; }
 };
 
 ScannerBuffer scan;
+
+void NoteWork()
+{
+    scan.requestWork = scan.fresh || scan.generatedPositionDue || scan.atNextToken;
+    scan.finishWork = scan.sourcePositionHeld || scan.observer;
+}
 
 void ResetForRun()
 {
@@ -144,7 +160,7 @@ void ResetForRun()
     buf[1] = '\0';
     scan.pos = scan.end = 0;
     scan.tokenStart = 1;
-    scan.heldValid = false;
+    scan.heldValid = scan.holdDue = false;
     scan.startState = kScanStateNormal;
     scan.quick = scan.shortcuts;
     scan.sourceChunkStart = scan.sourceRead;
@@ -154,8 +170,9 @@ void ResetForRun()
     scan.generatedFrom = INT_MAX;
     scan.sourcePositionHeld = scan.generatedPositionDue = false;
     scan.lineStart = 1;
-    scan.lastColumn = 0;
+    scan.lastTokenHasColumn = false;
     scan.fresh = false;
+    NoteWork();
 }
 
 // Holds the character after a token that ends at last.
@@ -169,8 +186,23 @@ inline void HoldAfter(char *buf, int last)
 
 void Hold() { HoldAfter(scan.Buf(), scan.pos); }
 
+// The token taken ends at pos: its following character is held once
+// something is to see its text terminated.
+inline void HoldLater() { scan.holdDue = true; }
+inline void HoldNow()
+{
+    if (scan.holdDue) {
+        scan.holdDue = false;
+        Hold();
+    }
+}
+
 void Restore()
 {
+    if (scan.holdDue) {  // nothing was replaced
+        scan.holdDue = false;
+        return;
+    }
     if (scan.heldValid && scan.heldPos <= scan.end)
         scan.Buf()[scan.heldPos] = scan.heldChar;
     scan.heldValid = false;
@@ -403,20 +435,25 @@ int Apply(const ScanRule &r, const ScanToken &t)
     return token;
 }
 
-// The rule's action, or what its data says.
+// The rule's action, or what its data says. The commonest rule, 48 (a
+// word), goes without the table; it reads its text by its length.
 inline int RunRule(ScanToken &token)
 {
-    // The commonest rule, 48 (a word), without the table.
     if (token.rule == kWordRule) {
         scanContext.expectOperand = 0;
         return WordToken(token.text, static_cast<size_t>(token.length));
     }
     const ScanRule &r = kScanRules[token.rule];
-    return r.action ? r.action(token) : Apply(r, token);
+    if (!r.action)
+        return Apply(r, token);
+    if (r.terminated)
+        HoldNow();
+    return r.action(token);
 }
 
-// The token after pos when a shortcut knows it, its following character
-// held; rule 0 when no shortcut knows it (pos may have moved past blanks).
+// The token after pos when a shortcut knows it (its following character
+// to be held); rule 0 when no shortcut knows it (pos may have moved past
+// blanks).
 // Most tokens come this way, so it works on locals: every store into the
 // buffer would otherwise have the fields read again.
 inline ScanToken QuickTake()
@@ -431,28 +468,26 @@ inline ScanToken QuickTake()
     const int last = f.at + f.length - 1;
     scan.tokenStart = f.at;
     scan.pos = last;
-    HoldAfter(buf, last);
+    HoldLater();
     return ScanToken{buf + f.at, f.length, f.rule};
 }
 
-// The token after pos by the automaton, its following character held; rule
-// 0 for a character that no rule takes, -1 at the end of the input.
+// The token after pos by the automaton (its following character to be
+// held); rule 0 for a character that no rule takes, -1 at the end of the
+// input.
 ScanToken AutomatonTake()
 {
     const char *buf = scan.Buf();
     int rule = RunAutomaton(buf, StartsALine(buf, scan.pos));
     if (rule >= 0)
-        Hold();
+        HoldLater();
     return ScanToken{scan.Buf() + scan.tokenStart, scan.pos - scan.tokenStart + 1, rule};
 }
 
-inline int Finish(int token)
+// What a returned token needs besides its position when a token's
+// position in generated text is held or an observer listens.
+[[gnu::noinline]] void FinishWork(int token)
 {
-    scanContext.lastToken = token;
-    scanContext.keywordsEnabled = IsAliasArrow(token) ? 0 : 1;
-    const Finfo *f = run.finfo;
-    yylval.line = f ? f->line : 0;
-    yylval.streamLine = f ? f->streamLine : 0;
     if (scan.sourcePositionHeld) {
         // The token carries its place in the generated text; the run
         // stands at the source's end until the parser asks for more.
@@ -460,25 +495,39 @@ inline int Finish(int token)
         scan.sourcePosition.Restore();
         scan.sourcePositionHeld = false;
         scan.generatedPositionDue = true;
+        NoteWork();
     }
+    if (scan.observer) {
+        HoldNow();  // the listener sees the token as an action does
+        scan.observer(token, yylval, scan.observerContext);
+    }
+}
+
+// The last token's column is worked out when asked for (between token
+// requests, when the line start and the run's line are still those of the
+// token); here the token's place is noted.
+inline int Finish(int token)
+{
+    scanContext.lastToken = token;
+    scanContext.keywordsEnabled = IsAliasArrow(token) ? 0 : 1;
+    const Finfo *f = run.finfo;
+    yylval.line = f ? f->line : 0;
+    yylval.streamLine = f ? f->streamLine : 0;
     if (token != END_OF_INPUT) {
         scan.lastTokenPos = scan.tokenStart;
         scan.lastTokenMapped = false;
-        // A run of line feeds has already moved the line start past itself.
-        int column = scan.tokenStart - scan.lineStart + 1;
-        scan.lastColumn = column > 0 ? column : 0;
-        scan.lastLine = run.currentLine;
+        scan.lastTokenHasColumn = true;
     } else {
-        scan.lastColumn = 0;
+        scan.lastTokenHasColumn = false;
     }
-    if (scan.observer)
-        scan.observer(token, yylval, scan.observerContext);
+    if (scan.finishWork)
+        FinishWork(token);
     return token;
 }
 
-}  // namespace
-
-int yylex()
+// A fresh run, a generated position to take back, generated declarations
+// to insert (before the held character goes back).
+[[gnu::noinline]] void RequestWork()
 {
     if (scan.fresh)
         ResetForRun();
@@ -486,11 +535,20 @@ int yylex()
         scan.generatedPosition.Restore();
         scan.generatedPositionDue = false;
     }
-    if (scan.atNextToken) {  // generated declarations, before the held character goes back
+    if (scan.atNextToken) {
         void (*work)() = scan.atNextToken;
         scan.atNextToken = nullptr;
         work();
     }
+    NoteWork();
+}
+
+}  // namespace
+
+int yylex()
+{
+    if (scan.requestWork)
+        RequestWork();
     for (;;) {
         Restore();
         ScanToken token = scan.quick ? QuickTake() : ScanToken{nullptr, 0, 0};
@@ -517,7 +575,14 @@ int ScannerColumnOf(const ScanToken &token)
     return column > 0 ? column : 0;
 }
 
-int ScannerLastTokenColumn(int line) { return line == scan.lastLine ? scan.lastColumn : 0; }
+int ScannerLastTokenColumn(int line)
+{
+    if (!scan.lastTokenHasColumn || line != run.currentLine)
+        return 0;
+    // A run of line feeds has already moved the line start past itself.
+    int column = scan.lastTokenPos - scan.lineStart + 1;
+    return column > 0 ? column : 0;
+}
 
 bool ScannerOpenBracketString(int *line, int *column)
 {
@@ -565,12 +630,14 @@ void ScannerSetInput(_codebuf *buf)
     scan.afterSource.clear();
     scan.endReturned = scan.endReopened = false;
     scan.atNextToken = nullptr;
+    NoteWork();
 }
 
 char *ScannerGetWindow(int *pos, int *end, int *capacity)
 {
     if (scan.fresh)
         ResetForRun();
+    HoldNow();
     *pos = scan.pos;
     *end = scan.end;
     *capacity = scan.capacity;
@@ -579,6 +646,7 @@ char *ScannerGetWindow(int *pos, int *end, int *capacity)
 
 void ScannerSetWindow(int pos, int end)
 {
+    HoldNow();
     end = std::clamp(end, -1, scan.capacity - 1);
     pos = std::clamp(pos, -1, end);
     char *buf = scan.Buf();
@@ -605,6 +673,7 @@ char *ScannerReserve(int last, int *capacity)
 {
     if (last < 0 || static_cast<size_t>(last) > kMostGenerated)
         return nullptr;
+    HoldNow();
     EnsureRoom(last);
     *capacity = scan.capacity;
     return scan.Buf();
@@ -640,7 +709,11 @@ bool ScannerTakeReopenedEnd()
     return reopened;
 }
 
-void ScannerAtNextToken(void (*work)()) { scan.atNextToken = work; }
+void ScannerAtNextToken(void (*work)())
+{
+    scan.atNextToken = work;
+    NoteWork();
+}
 
 void ScannerNoteInsertion(int at, int n)
 {
@@ -658,6 +731,7 @@ void HoldSourcePosition()
     if (!scan.sourcePositionHeld) {
         scan.sourcePosition = RunPosition::Now();
         scan.sourcePositionHeld = true;
+        NoteWork();
     }
 }
 
@@ -682,12 +756,14 @@ int KeywordContextHas(unsigned bits) { return ContextHas(bits) ? 1 : 0; }
 
 int ScannerExpectOperand() { return scanContext.expectOperand; }
 
-void ScannerSetKeywordsEnabled(int on) { scanContext.keywordsEnabled = on ? 1 : 0; }
+// Keywords stay off right after an alias arrow, whatever the parser says.
+void ScannerSetKeywordsEnabled(int on) { scanContext.keywordsEnabled = on && !IsAliasArrow(scanContext.lastToken) ? 1 : 0; }
 
 void ScannerSetTokenObserver(TokenObserver o, void *c)
 {
     scan.observer = o;
     scan.observerContext = c;
+    NoteWork();
 }
 
 void ScannerResetContext() { scanContext = ScannerContext{}; }
