@@ -224,22 +224,33 @@ extern const std::array<uint8_t, 256> dataClassOfKind;
 // words updated; false when memory runs out.
 bool MakeRoomForNode(_sgraph *g);
 
-// A new node of the given kind at the given position, its data word set
-// and every other field zero; 0 when the graph cannot grow. The data class
-// comes from the kind table.
-inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data = 0)
+// The node after the last, the array having room for it (see NewNode).
+inline uint32_t AppendNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data)
 {
-    if (!g)
-        return 0;
     SgraphStore &s = *g->store;
-    if (s.nodes.size() == s.nodes.capacity() && !MakeRoomForNode(g))
-        return 0;
     size_t index = s.nodes.size();
     SNODE &node = s.nodes.AppendUninitialised();
     const auto k = static_cast<uint8_t>(kind);
     node = SNODE{data, 0, dataClassOfKind[k], 0, 0, 0, 0, line, streamLine, k, 0, 0, 0};
     g->count = index + 1;
     return static_cast<uint32_t>(index);
+}
+
+// NewNode when the node array is full: it grows first (node_store.cpp).
+uint32_t NewNodeAfterGrowing(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data);
+
+// A new node of the given kind at the given position, its data word set
+// and every other field zero; 0 when the graph cannot grow. The data class
+// comes from the kind table. Growing is a call of its own, so that the
+// common path keeps nothing across a call.
+inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data = 0)
+{
+    if (!g)
+        return 0;
+    const SgraphStore &s = *g->store;
+    if (s.nodes.size() == s.nodes.capacity())
+        return NewNodeAfterGrowing(g, kind, line, streamLine, data);
+    return AppendNode(g, kind, line, streamLine, data);
 }
 
 // Note that a link call replaced a nonzero link: all tail caches go stale.
