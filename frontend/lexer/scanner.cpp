@@ -10,8 +10,9 @@
 // and the commonest tokens (words, numbers, line feeds, strings, operators
 // and other short tokens) take shortcuts that give the automaton's answer
 // without running it, and are taken and acted on with the buffer's fields
-// in locals; yylex falls back to the automaton wherever a shortcut cannot
-// tell.
+// in locals; the scanner's loop falls back to the automaton wherever a
+// shortcut cannot tell. yylex itself is the quick path of the commonest
+// tokens, which hands everything else on to the loop.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -130,11 +131,12 @@ struct ScannerBuffer {
     bool generatedPositionDue = false;
     RunPosition sourcePosition, generatedPosition;
 
-    // Whether a token request has work to do before scanning (a fresh run,
-    // generatedPositionDue, atNextToken), and whether a returned token has
-    // (sourcePositionHeld, an observer): one test each on the way of most
-    // tokens. Kept by NoteWork.
-    bool requestWork = true;
+    // Whether a token request is past what the quick path of yylex does
+    // (work before scanning: a fresh run, generatedPositionDue,
+    // atNextToken; or no quick scanning), and whether a returned token has
+    // work (sourcePositionHeld, an observer): one test each on the way of
+    // most tokens. Kept by NoteWork.
+    bool slowRequest = true;
     bool finishWork = false;
 
     char *Buf() { return buffer; }
@@ -144,7 +146,7 @@ ScannerBuffer scan;
 
 void NoteWork()
 {
-    scan.requestWork = scan.fresh || scan.generatedPositionDue || scan.atNextToken;
+    scan.slowRequest = scan.fresh || scan.generatedPositionDue || scan.atNextToken || !scan.quick;
     scan.finishWork = scan.sourcePositionHeld || scan.observer;
 }
 
@@ -336,13 +338,16 @@ struct Found {
     int rule;
 };
 
-// The token after pos when a shortcut knows it. Rules 70 and 71, runs of
-// spaces and runs of tabs, do nothing, and no other rule of the normal state
-// begins with a blank but rule 3, a lone SUPER line at the start of a line.
-// So blank runs are passed over without the automaton (`at` then lies past
-// them, and the token does not start a line), except at the start of a line
-// when an "S" (or the end of the loaded text) follows them.
-inline Found FindShortcut(const char *buf, int pos, bool lineStart)
+// The token after pos when a shortcut knows it (Reach::Near: rule
+// kLookFarther for a word that only a shortcut of the whole reach knows).
+// Rules 70 and 71, runs of spaces and runs of tabs, do nothing, and no
+// other rule of the normal state begins with a blank but rule 3, a lone
+// SUPER line at the start of a line. So blank runs are passed over without
+// the automaton (`at` then lies past them, and the token does not start a
+// line), except at the start of a line when an "S" (or the end of the
+// loaded text) follows them.
+template <shortcut::Reach R = shortcut::Reach::Whole>
+[[gnu::always_inline]] inline Found FindShortcut(const char *buf, int pos, bool lineStart)
 {
     Found f{pos + 1, 1, 0};
     const auto *text = reinterpret_cast<const unsigned char *>(buf + f.at);
@@ -357,7 +362,7 @@ inline Found FindShortcut(const char *buf, int pos, bool lineStart)
         lineStart = false;
     }
     switch (kLeads.lead[text[0]]) {
-    case LEAD_NAME: f.rule = shortcut::Word(text, lineStart, f.length); break;
+    case LEAD_NAME: f.rule = shortcut::Word<R>(text, lineStart, f.length); break;
     case LEAD_DIGIT: f.rule = shortcut::Number(text, f.length); break;
     case LEAD_LINE_FEED: f.rule = shortcut::LineFeeds(text, f.length); break;
     case LEAD_QUOTE: f.rule = shortcut::Quoted(text, f.length); break;
@@ -486,7 +491,7 @@ ScanToken AutomatonTake()
 
 // What a returned token needs besides its position when a token's
 // position in generated text is held or an observer listens.
-[[gnu::noinline]] void FinishWork(int token)
+[[gnu::noinline]] int FinishWork(int token)
 {
     if (scan.sourcePositionHeld) {
         // The token carries its place in the generated text; the run
@@ -501,6 +506,7 @@ ScanToken AutomatonTake()
         HoldNow();  // the listener sees the token as an action does
         scan.observer(token, yylval, scan.observerContext);
     }
+    return token;
 }
 
 // The last token's column is worked out when asked for (between token
@@ -521,13 +527,13 @@ inline int Finish(int token)
         scan.lastTokenHasColumn = false;
     }
     if (scan.finishWork)
-        FinishWork(token);
+        return FinishWork(token);
     return token;
 }
 
 // A fresh run, a generated position to take back, generated declarations
 // to insert (before the held character goes back).
-[[gnu::noinline]] void RequestWork()
+void RequestWork()
 {
     if (scan.fresh)
         ResetForRun();
@@ -543,15 +549,17 @@ inline int Finish(int token)
     NoteWork();
 }
 
-}  // namespace
-
-int yylex()
+// The scanner's loop: every token request that the quick path (yylex)
+// does not finish. quickFirst false: the shortcuts have just been asked
+// at this position and knew no answer.
+[[gnu::noinline]] int ScanLoop(bool quickFirst)
 {
-    if (scan.requestWork)
+    if (scan.slowRequest)
         RequestWork();
     for (;;) {
         Restore();
-        ScanToken token = scan.quick ? QuickTake() : ScanToken{nullptr, 0, 0};
+        ScanToken token = scan.quick && quickFirst ? QuickTake() : ScanToken{nullptr, 0, 0};
+        quickFirst = true;
         if (token.rule == 0)
             token = AutomatonTake();
         if (token.rule < 0) {
@@ -564,9 +572,125 @@ int yylex()
     }
 }
 
-void ScannerLineBegins(const ScanToken &token)
+// The quick path's rules that are not done inline: a word that may be a
+// keyword, a name the graph has no copy of yet, a rule with an action.
+[[gnu::noinline]] int QuickWordToken(const char *text, size_t n) { return Finish(WordToken(text, n)); }
+
+[[gnu::noinline]] int QuickNewIdentifier(const char *text, size_t n)
 {
-    scan.lineStart = static_cast<int>(token.text - scan.Buf()) + token.length;
+    yylval.value = reinterpret_cast<uintptr_t>(MPShared(text, n));
+    return Finish(IDENTIFIER);
+}
+
+[[gnu::noinline]] int QuickAction(ScanToken token)
+{
+    int result = RunRule(token);
+    return result != kNoToken ? Finish(result) : ScanLoop(true);
+}
+
+// A caught signal ends the run at a run of line feeds.
+[[noreturn, gnu::noinline, gnu::cold]] void EndForCaughtSignal()
+{
+    rirAbortIfSignalCatched();
+    std::exit(1);  // not reached: a caught signal ends the process there
+}
+
+// Wraps like the 32-bit counters they are.
+inline void AddLines(int32_t &counter, int n)
+{
+    counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(n));
+}
+
+// Rule 73: a run of line feeds is one statement end; the lines are
+// counted and the next line begins after it.
+inline int LineFeeds(const ScanToken &t)
+{
+    if (run.signalCaught)
+        EndForCaughtSignal();
+    scan.lineStart = static_cast<int>(t.text - scan.Buf()) + t.length;
+    AddLines(run.currentLine, t.length);
+    if (run.finfo) {
+        AddLines(run.finfo->line, t.length);
+        AddLines(run.finfo->streamLine, t.length);
+    }
+    if (scanContext.keywordContext == 0x3)
+        scanContext.keywordContext = 0x1;
+    scanContext.expectOperand = 1;
+    return EOS;
+}
+
+// A word taken by the shortcuts: most are names the graph has a copy of
+// already, done here; the rest go on in QuickWordToken or
+// QuickNewIdentifier (WordToken's way, in words.h). Out of line, with the
+// registers the lookup takes.
+[[gnu::noinline]] int QuickWord(const char *text, size_t n)
+{
+    scanContext.expectOperand = 0;
+    yylval.flags = 0;
+    if (KeywordsLookedUp() && MayBeKeyword(text, n))
+        return QuickWordToken(text, n);
+    if (run.shortIdentifiers && n > kShortIdentifier)
+        n = kShortIdentifier;
+    const char *shared = MPSharedFoundReadable16(text, n);
+    if (!shared)
+        return QuickNewIdentifier(text, n);
+    yylval.value = reinterpret_cast<uintptr_t>(shared);
+    return Finish(IDENTIFIER);
+}
+
+// The token a shortcut found at f (none: the automaton's), taken.
+inline int QuickToken(char *buf, Found f)
+{
+    if (!f.rule) {
+        scan.pos = f.at - 1;
+        return ScanLoop(false);
+    }
+    scan.tokenStart = f.at;
+    scan.pos = f.at + f.length - 1;
+    HoldLater();
+    ScanToken token{buf + f.at, f.length, f.rule};
+    if (token.rule == kWordRule)
+        return QuickWord(token.text, static_cast<size_t>(token.length));
+    if (token.rule == kLineFeedsRule)
+        return Finish(LineFeeds(token));
+    const ScanRule &r = kScanRules[token.rule];
+    if (r.action)
+        return QuickAction(token);
+    int result = Apply(r, token);
+    return result != kNoToken ? Finish(result) : ScanLoop(true);
+}
+
+// A word at f.at that the quick path's shortcut left to the whole reach.
+// It began a line only if no blanks came before it.
+[[gnu::noinline]] int QuickFartherWord(Found f)
+{
+    char *buf = scan.Buf();
+    const bool lineStart = f.at == scan.pos + 1 && StartsALine(buf, scan.pos);
+    const auto *text = reinterpret_cast<const unsigned char *>(buf + f.at);
+    f.rule = shortcut::Word(text, lineStart, f.length);
+    return QuickToken(buf, f);
+}
+
+}  // namespace
+
+int LineFeedsAction(ScanToken &token) { return LineFeeds(token); }
+
+// The quick path: a token request in the normal start state, with nothing
+// to do first, whose token a shortcut knows and whose rule is a word, a run
+// of line feeds or a rule described by data, is answered here. Everything
+// else goes on in a function of its own that answers the request, called
+// last: the path keeps little across calls, so it needs almost no frame.
+int yylex()
+{
+    if (scan.slowRequest)
+        return ScanLoop(true);
+    Restore();
+    char *buf = scan.Buf();
+    const int pos = scan.pos;
+    Found f = FindShortcut<shortcut::Reach::Near>(buf, pos, StartsALine(buf, pos));
+    if (f.rule == shortcut::kLookFarther)
+        return QuickFartherWord(f);
+    return QuickToken(buf, f);
 }
 
 int ScannerColumnOf(const ScanToken &token)
@@ -609,6 +733,7 @@ void ScannerBeginState(int state)
     }
     scan.startState = state;
     scan.quick = scan.shortcuts && state == kScanStateNormal;
+    NoteWork();
 }
 
 uintptr_t ScannerTokenSource(const ScanToken &token)
@@ -776,4 +901,5 @@ void ScannerUseShortcuts(bool on)
 {
     scan.shortcuts = on;
     scan.quick = on && scan.startState == kScanStateNormal;
+    NoteWork();
 }

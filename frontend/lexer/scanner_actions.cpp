@@ -193,26 +193,6 @@ int BracketString(ScanToken &t)
 
 // ---- Statement ends and unterminated bracket strings ----
 
-// Wraps like the 32-bit counters they are.
-void AddLines(int32_t &counter, int n)
-{
-    counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(n));
-}
-
-int LineEnd(ScanToken &t)
-{
-    rirAbortIfSignalCatched();
-    ScannerLineBegins(t);
-    AddLines(run.currentLine, t.length);
-    if (run.finfo) {
-        AddLines(run.finfo->line, t.length);
-        AddLines(run.finfo->streamLine, t.length);
-    }
-    if (scanContext.keywordContext == 0x3)
-        scanContext.keywordContext = 0x1;
-    return Separator(EOS);
-}
-
 int Backspaces(ScanToken &)
 {
     rirAbortIfSignalCatched();
@@ -264,7 +244,7 @@ constexpr ScanRule kRuleList[] = {
     Run(MethodPhrase),                                                                         // 63
     RunByLength(QuotedString), RunByLength(QuotedString), Run(OpenBracket), Run(BracketString),  // 64-67
     Data(LOGICAL, 0, ScanValue::Zero), Data(LOGICAL, 0, ScanValue::One),                       // 68-69
-    kBlanks, kBlanks, Data(EOS, 1), RunByLength(LineEnd), RunByLength(Backspaces),             // 70-74
+    kBlanks, kBlanks, Data(EOS, 1), RunByLength(LineFeedsAction), RunByLength(Backspaces),     // 70-74
     Data(kTheCharacter, 0), Data(kTheCharacter, 0),                                            // 75-76
     Data(kTheCharacter, 1, ScanValue::Character), Run(Echo),                                   // 77-78
 };

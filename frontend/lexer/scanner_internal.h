@@ -69,9 +69,12 @@ struct ScanRule {
 };
 extern const std::array<ScanRule, kScanRuleCount + 1> kScanRules;
 
-// Rule 48, a word, and its action (kScanRules[kWordRule].action).
+// Rule 48, a word, and its action (kScanRules[kWordRule].action); rule 73,
+// a run of line feeds (a statement end), and its action.
 constexpr int kWordRule = 48;
 int WordAction(ScanToken &token);
+constexpr int kLineFeedsRule = 73;
+int LineFeedsAction(ScanToken &token);
 
 // The matcher passes over blank runs, and takes plain words, numbers, runs
 // of line feeds, quoted strings, parentheses and the short tokens that the
@@ -80,9 +83,6 @@ int WordAction(ScanToken &token);
 // tests turn this off to compare with the automaton alone.
 void ScannerUseShortcuts(bool on);
 
-// A run of line feeds ends at token's last character: the next line begins
-// after it (for the columns of later tokens).
-void ScannerLineBegins(const ScanToken &token);
 // The 1-based column of the token's first character in its line.
 int ScannerColumnOf(const ScanToken &token);
 

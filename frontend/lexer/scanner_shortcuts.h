@@ -96,18 +96,25 @@ inline bool MayBeMethodPhrase(const unsigned char *text, int at)
     return false;
 }
 
+// w[0..n) is the text s, letter case as written.
+inline bool IsExactly(const unsigned char *w, int n, const char *s)
+{
+    for (int i = 0; i < n; ++i)
+        if (w[i] != static_cast<unsigned char>(s[i]))  // s's NUL ends a shorter s
+            return false;
+    return s[n] == '\0';
+}
+
 // The rule of a token that is exactly the word w[0..n).
 inline int RuleOfWord(const unsigned char *w, int n)
 {
-    static const char *const kPseudo[] = {"__FILE__", "__FILEPATH__", "__LINE__", "__DATE__", "__TIME__"};
+    static constexpr const char *kPseudo[] = {"__FILE__", "__FILEPATH__", "__LINE__", "__DATE__", "__TIME__"};
     if (n == 3 && Spells(w, n, "nil", 3))
         return 40;
     if (w[0] == '_' && w[1] == '_')
-        for (int i = 0; i < 5; ++i) {
-            size_t length = std::strlen(kPseudo[i]);
-            if (length == static_cast<size_t>(n) && std::memcmp(w, kPseudo[i], length) == 0)
+        for (int i = 0; i < 5; ++i)
+            if (IsExactly(w, n, kPseudo[i]))
                 return 41 + i;
-        }
     return 48;
 }
 
@@ -142,18 +149,30 @@ inline bool ArrowAt(const unsigned char *text) { return text[1] == '>' || text[1
 //   blanks, then "->" (49 to 51) or "(" after FIELD (52), or a letter when
 //   W is INIT or EXIT with digits (59, 61) or W, letters only, opens a
 //   phrase of rules 53 to 62 or may begin a method phrase (63).
-// EndsAtTheWord answers whether none of these holds; `letters` says that W
-// is letters only.
-inline bool EndsAtTheWord(const unsigned char *text, int n, bool letters, bool lineStart)
+// EndsAtTheWord answers 1 when none of these holds, else 0; `letters` says
+// that W is letters only. How far it looks: Reach::Whole as said;
+// Reach::Near does not look past blanks that a letter, "-", "(" or a NUL
+// follows, and answers kLookFarther there (the scanner's quick path asks
+// so, and leaves those words to a shortcut of the whole reach: what lies
+// past the blanks takes most of the code).
+enum class Reach { Near, Whole };
+constexpr int kLookFarther = -1;
+
+template <Reach R>
+[[gnu::always_inline]] inline int EndsAtTheWord(const unsigned char *text, int n, bool letters, bool lineStart)
 {
     if (lineStart && Spells(text, n, "super", 5))
-        return false;
+        return 0;
     unsigned char c = text[n];
     if (Is(c, BLANK)) {
         int d = n + 1;
         while (Is(text[d], BLANK))
             ++d;
-        return !Is(text[d], AFTER_BLANKS) || EndsBeforeTheBlanks(text, n, d, letters);
+        if (!Is(text[d], AFTER_BLANKS))
+            return 1;
+        if constexpr (R == Reach::Near)
+            return kLookFarther;
+        return EndsBeforeTheBlanks(text, n, d, letters) ? 1 : 0;
     }
     if (c == '(')
         return !Spells(text, n, "field", 5);
@@ -165,8 +184,11 @@ inline bool EndsAtTheWord(const unsigned char *text, int n, bool letters, bool l
 // When the token is W, the first rule matching exactly W wins: 40 for NIL in
 // any case, 41 to 45 for the pseudo-constants, else 48 (listed before 77 and
 // 78, which match a one-letter W). Only the characters in AFTER_WORD, or the
-// start of a line, can make the token longer.
-inline int Word(const unsigned char *text, bool lineStart, int &length)
+// start of a line, can make the token longer. Reach::Near answers
+// kLookFarther past blanks (see EndsAtTheWord) and for a word beginning
+// with "__", which may be a pseudo-constant.
+template <Reach R = Reach::Whole>
+[[gnu::always_inline]] inline int Word(const unsigned char *text, bool lineStart, int &length)
 {
     const unsigned char *end = text + 1;
     while (Is(*end, LETTER))
@@ -175,8 +197,13 @@ inline int Word(const unsigned char *text, bool lineStart, int &length)
     while (Is(*end, WORD))
         ++end;
     const int n = static_cast<int>(end - text);
-    if ((Is(*end, AFTER_WORD) || lineStart) && !EndsAtTheWord(text, n, letters, lineStart))
-        return 0;
+    if (Is(*end, AFTER_WORD) || lineStart) {
+        const int ends = EndsAtTheWord<R>(text, n, letters, lineStart);
+        if (ends <= 0)
+            return ends;
+    }
+    if (R == Reach::Near && text[0] == '_' && text[1] == '_')
+        return kLookFarther;
     length = n;
     return RuleOfWord(text, n);
 }
