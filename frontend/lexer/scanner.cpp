@@ -7,8 +7,8 @@
 // DFA state dies, so the hot loop tests nothing per character: only when
 // the automaton dies on a NUL does it look whether that was the sentinel
 // (load more text) or a NUL of the text (matched as the byte 1). Blank runs
-// and the commonest tokens (words, numbers, line feeds, strings, operators
-// and other short tokens) take shortcuts that give the automaton's answer
+// and the commonest tokens (words, names before an arrow, numbers, line
+// feeds, strings, braces, operators and other short tokens) take shortcuts that give the automaton's answer
 // without running it, and are taken and acted on with the buffer's fields
 // in locals; the scanner's loop falls back to the automaton wherever a
 // shortcut cannot tell. yylex itself is the quick path of the commonest
@@ -286,7 +286,7 @@ bool Load(int &shift)
 
 // The commonest first characters of a token, each with a shortcut of its
 // own; the others go by the table of short tokens.
-enum Lead : uint8_t { LEAD_OTHER, LEAD_NAME, LEAD_DIGIT, LEAD_LINE_FEED, LEAD_QUOTE, LEAD_PARENTHESIS };
+enum Lead : uint8_t { LEAD_OTHER, LEAD_NAME, LEAD_DIGIT, LEAD_LINE_FEED, LEAD_QUOTE, LEAD_PARENTHESIS, LEAD_BRACE };
 
 constexpr Lead LeadOf(unsigned char c)
 {
@@ -299,6 +299,7 @@ constexpr Lead LeadOf(unsigned char c)
     case '\'':
     case '"': return LEAD_QUOTE;
     case '(': return LEAD_PARENTHESIS;
+    case '{': return LEAD_BRACE;
     default: return LEAD_OTHER;
     }
 }
@@ -367,6 +368,7 @@ template <shortcut::Reach R = shortcut::Reach::Whole>
     case LEAD_LINE_FEED: f.rule = shortcut::LineFeeds(text, f.length); break;
     case LEAD_QUOTE: f.rule = shortcut::Quoted(text, f.length); break;
     case LEAD_PARENTHESIS: f.rule = shortcut::Parenthesis(text, f.length); break;
+    case LEAD_BRACE: f.rule = shortcut::Brace(text, f.length); break;
     case LEAD_OTHER: f.rule = ShortTokenRule(text, f.length); break;
     }
     return f;

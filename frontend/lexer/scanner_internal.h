@@ -76,11 +76,12 @@ int WordAction(ScanToken &token);
 constexpr int kLineFeedsRule = 73;
 int LineFeedsAction(ScanToken &token);
 
-// The matcher passes over blank runs, and takes plain words, numbers, runs
-// of line feeds, quoted strings, parentheses and the short tokens that the
-// automaton decides by two characters, without running the automaton
-// (scanner.cpp and scanner_shortcuts.h say why the tokens are the same);
-// tests turn this off to compare with the automaton alone.
+// The matcher passes over blank runs, and takes plain words, names before
+// an arrow, numbers, runs of line feeds, quoted strings, parentheses,
+// braces and the short tokens that the automaton decides by two
+// characters, without running the automaton (scanner.cpp and
+// scanner_shortcuts.h say why the tokens are the same); tests turn this
+// off to compare with the automaton alone.
 void ScannerUseShortcuts(bool on);
 
 // The 1-based column of the token's first character in its line.

@@ -1,9 +1,10 @@
-// Shortcuts past the automaton for the commonest tokens: words, numbers,
-// runs of line feeds, quoted strings and parentheses. Each answers the rule
-// and the length the automaton would give, or 0 when only the automaton can
-// tell; why the answers agree is set out at each one. A NUL where the token
-// might go on (the end of the loaded text, or a NUL of the text) always
-// leaves the token to the automaton.
+// Shortcuts past the automaton for the commonest tokens: words (and names
+// before an arrow), numbers, runs of line feeds, quoted strings,
+// parentheses and braces. Each answers the rule and the length the
+// automaton would give, or 0 when only the automaton can tell; why the
+// answers agree is set out at each one. A NUL where the token might go on
+// (the end of the loaded text, or a NUL of the text) always leaves the
+// token to the automaton.
 #pragma once
 
 #include <cstdint>
@@ -118,22 +119,37 @@ inline int RuleOfWord(const unsigned char *w, int n)
     return 48;
 }
 
-// At "-": an arrow, or perhaps one (the end of the loaded text follows)?
-inline bool ArrowAt(const unsigned char *text) { return text[1] == '>' || text[1] == '\0'; }
+// The rule of a name right before an arrow (rule 51: the name, blanks, "->").
+constexpr int kNameBeforeArrowRule = 51;
+
+// W = text[0..n), perhaps blanks, then "-" at text[at]: with ">" after it,
+// the token is W, the blanks and the arrow by rule 51 (rules 49 and 50,
+// listed before it, match the same text when W is FIELD or MEMVAR: those
+// are left to the automaton), so its length; a NUL after "-" leaves the
+// token to the automaton (0); anything else ends it at W (n).
+inline int LengthAtTheArrow(const unsigned char *text, int n, int at)
+{
+    if (text[at + 1] == '\0')
+        return 0;
+    if (text[at + 1] != '>')
+        return n;
+    return Spells(text, n, "field", 5) || Spells(text, n, "memvar", 6) ? 0 : at + 2;
+}
 
 // After a word W = text[0..n) and blanks, at text[d] a letter, "-", "(" or
-// a NUL: does the token still end at W (see EndsAtTheWord)? Out of line, so
-// that EndsAtTheWord stays small enough to be inlined.
-[[gnu::noinline]] inline bool EndsBeforeTheBlanks(const unsigned char *text, int n, int d, bool letters)
+// a NUL: the token's length (see TokenLengthAtTheWord). Out of line, so
+// that TokenLengthAtTheWord stays small enough to be inlined.
+[[gnu::noinline]] inline int LengthPastTheBlanks(const unsigned char *text, int n, int d, bool letters)
 {
     unsigned char next = text[d];
     if (next == '\0')
-        return false;
+        return 0;
     if (next == '-')
-        return !ArrowAt(text + d);
+        return LengthAtTheArrow(text, n, d);
     if (next == '(')
-        return !Spells(text, n, "field", 5);
-    return letters ? !OpensAPhrase(text, n) && !MayBeMethodPhrase(text, d) : !InitOrExitWithDigits(text, n);
+        return Spells(text, n, "field", 5) ? 0 : n;
+    bool ends = letters ? !OpensAPhrase(text, n) && !MayBeMethodPhrase(text, d) : !InitOrExitWithDigits(text, n);
+    return ends ? n : 0;
 }
 
 // A token in the normal start state beginning with a letter or "_" can only
@@ -149,17 +165,20 @@ inline bool ArrowAt(const unsigned char *text) { return text[1] == '>' || text[1
 //   blanks, then "->" (49 to 51) or "(" after FIELD (52), or a letter when
 //   W is INIT or EXIT with digits (59, 61) or W, letters only, opens a
 //   phrase of rules 53 to 62 or may begin a method phrase (63).
-// EndsAtTheWord answers 1 when none of these holds, else 0; `letters` says
-// that W is letters only. How far it looks: Reach::Whole as said;
-// Reach::Near does not look past blanks that a letter, "-", "(" or a NUL
-// follows, and answers kLookFarther there (the scanner's quick path asks
-// so, and leaves those words to a shortcut of the whole reach: what lies
-// past the blanks takes most of the code).
+// An arrow ends every one of them: rule 51 (or 49, 50) takes W, the blanks
+// and "->", and nothing longer.
+// TokenLengthAtTheWord answers n when none of these holds (the token is W),
+// the length of W with the blanks and the arrow for rule 51, else 0 (the
+// automaton's); `letters` says that W is letters only. How far it looks:
+// Reach::Whole as said; Reach::Near does not look past blanks that a
+// letter, "-", "(" or a NUL follows, and answers kLookFarther there (the
+// scanner's quick path asks so, and leaves those words to a shortcut of
+// the whole reach: what lies past the blanks takes most of the code).
 enum class Reach { Near, Whole };
 constexpr int kLookFarther = -1;
 
 template <Reach R>
-[[gnu::always_inline]] inline int EndsAtTheWord(const unsigned char *text, int n, bool letters, bool lineStart)
+[[gnu::always_inline]] inline int TokenLengthAtTheWord(const unsigned char *text, int n, bool letters, bool lineStart)
 {
     if (lineStart && Spells(text, n, "super", 5))
         return 0;
@@ -169,24 +188,24 @@ template <Reach R>
         while (Is(text[d], BLANK))
             ++d;
         if (!Is(text[d], AFTER_BLANKS))
-            return 1;
+            return n;
         if constexpr (R == Reach::Near)
             return kLookFarther;
-        return EndsBeforeTheBlanks(text, n, d, letters) ? 1 : 0;
+        return LengthPastTheBlanks(text, n, d, letters);
     }
     if (c == '(')
-        return !Spells(text, n, "field", 5);
+        return Spells(text, n, "field", 5) ? 0 : n;
     if (c == '-')
-        return !ArrowAt(text + n);
-    return !(c == '&' || c == '.' || c == '\0');
+        return LengthAtTheArrow(text, n, n);
+    return c == '&' || c == '.' || c == '\0' ? 0 : n;
 }
 
 // When the token is W, the first rule matching exactly W wins: 40 for NIL in
 // any case, 41 to 45 for the pseudo-constants, else 48 (listed before 77 and
 // 78, which match a one-letter W). Only the characters in AFTER_WORD, or the
 // start of a line, can make the token longer. Reach::Near answers
-// kLookFarther past blanks (see EndsAtTheWord) and for a word beginning
-// with "__", which may be a pseudo-constant.
+// kLookFarther past blanks (see TokenLengthAtTheWord) and for a word
+// beginning with "__", which may be a pseudo-constant.
 template <Reach R = Reach::Whole>
 [[gnu::always_inline]] inline int Word(const unsigned char *text, bool lineStart, int &length)
 {
@@ -198,9 +217,13 @@ template <Reach R = Reach::Whole>
         ++end;
     const int n = static_cast<int>(end - text);
     if (Is(*end, AFTER_WORD) || lineStart) {
-        const int ends = EndsAtTheWord<R>(text, n, letters, lineStart);
-        if (ends <= 0)
-            return ends;
+        const int t = TokenLengthAtTheWord<R>(text, n, letters, lineStart);
+        if (t <= 0)
+            return t;
+        if (t > n) {
+            length = t;
+            return kNameBeforeArrowRule;
+        }
     }
     if (R == Reach::Near && text[0] == '_' && text[1] == '_')
         return kLookFarther;
@@ -257,6 +280,37 @@ inline int Parenthesis(const unsigned char *text, int &length)
         return 77;
     length = n + 1;
     return 37;
+}
+
+// A token beginning with "{" can only be matched by rules 34 ("{", blanks,
+// "|"), 35 (the same, blanks, "|"), 36 ("{", blanks, "}"), 77 and 78 (one
+// character): the longest of 35, 34 and 36 that the text begins with, else
+// "{" alone by rule 77 (listed before 78); a NUL where the token might go
+// on leaves it to the automaton.
+inline int Brace(const unsigned char *text, int &length)
+{
+    int n = 1;
+    while (Is(text[n], BLANK))
+        ++n;
+    if (text[n] == '\0')
+        return 0;
+    if (text[n] == '}') {
+        length = n + 1;
+        return 36;
+    }
+    if (text[n] != '|')
+        return 77;
+    int m = n + 1;
+    while (Is(text[m], BLANK))
+        ++m;
+    if (text[m] == '\0')
+        return 0;
+    if (text[m] == '|') {
+        length = m + 1;
+        return 35;
+    }
+    length = n + 1;
+    return 34;
 }
 
 // A token beginning with a digit can only be matched by rules 4 ("0x" and
