@@ -15,11 +15,13 @@
 // tokens, which hands everything else on to the loop.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "driver/run_state.h"
+#include "lexer/literals.h"
 #include "lexer/scanner.h"
 #include "lexer/scanner_internal.h"
 #include "lexer/words.h"
@@ -575,13 +577,21 @@ void RequestWork()
 }
 
 // The quick path's rules that are not done inline: a word that may be a
-// keyword, a name the graph has no copy of yet, a rule with an action.
+// keyword, a name the graph has no copy of yet, a small integer, a rule
+// with an action.
 [[gnu::noinline]] int QuickWordToken(const char *text, size_t n) { return Finish(WordToken(text, n)); }
 
 [[gnu::noinline]] int QuickNewIdentifier(const char *text, size_t n)
 {
     yylval.value = reinterpret_cast<uintptr_t>(MPShared(text, n));
     return Finish(IDENTIFIER);
+}
+
+// Rule 5 for nine digits or fewer (DecimalNumber's way).
+[[gnu::noinline]] int QuickSmallInteger(const char *text, size_t n)
+{
+    scanContext.expectOperand = 0;
+    return Finish(SmallDecimalLiteral(text, n, yylval));
 }
 
 [[gnu::noinline]] int QuickAction(ScanToken token)
@@ -655,6 +665,8 @@ inline int QuickToken(char *buf, Found f)
         return QuickWord(token.text, static_cast<size_t>(token.length));
     if (token.rule == kLineFeedsRule)
         return Finish(LineFeeds(token));
+    if (token.rule == kDecimalRule && static_cast<size_t>(token.length) <= kSmallDecimalDigits)
+        return QuickSmallInteger(token.text, static_cast<size_t>(token.length));
     const ScanRule &r = kScanRules[token.rule];
     if (r.action)
         return QuickAction(token);

@@ -75,6 +75,8 @@ constexpr int kWordRule = 48;
 int WordAction(ScanToken &token);
 constexpr int kLineFeedsRule = 73;
 int LineFeedsAction(ScanToken &token);
+// Rule 5, digits.
+constexpr int kDecimalRule = 5;
 
 // The matcher passes over blank runs, and takes plain words, names before
 // an arrow, numbers, runs of line feeds, quoted strings, parentheses,
