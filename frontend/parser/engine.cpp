@@ -206,18 +206,23 @@ int Parse()
         // action runs; $$ is preset to $1.
         const RuleInfo &r = rules[rule];
         top -= r.length;
-        int slot = top + 1;
-        // An empty rule has no $1: its $$ starts as the position of the
-        // token read last, never as what an earlier parse left in the slot.
-        if (r.length == 0)
-            values[slot] = LData{0, 0, yylval.line, yylval.streamLine, 0};
+        const int slot = top + 1;
         const unsigned entry = r.gotoRow[stateStack[top]];
         if (Trace)
             TraceReduce(rule);
-        if (r.action)
-            r.action(values[slot], &values[top]);  // $$ in place; rhs[k] is $k
-        if (slot >= kStackDepth)
-            return Overflow();
+        if (r.length != 0) {
+            if (r.action)
+                r.action(values[slot], &values[top]);  // $$ in place; rhs[k] is $k
+        } else {
+            // An empty rule has no $1: its $$ starts as the position of the
+            // token read last, never as what an earlier parse left in the
+            // slot. Only an empty rule pushes past the top.
+            values[slot] = LData{0, 0, yylval.line, yylval.streamLine, 0};
+            if (r.action)
+                r.action(values[slot], &values[top]);
+            if (slot >= kStackDepth)
+                return Overflow();
+        }
         top = slot;
         // An action appended generated source after the end of the input,
         // which had been read as the lookahead (a class's initComponent
