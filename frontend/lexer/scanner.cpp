@@ -579,7 +579,10 @@ void RequestWork()
 // The quick path's rules that are not done inline: a word that may be a
 // keyword, a name the graph has no copy of yet, a small integer, a rule
 // with an action.
-[[gnu::noinline]] int QuickWordToken(const char *text, size_t n) { return Finish(WordToken(text, n)); }
+[[gnu::noinline]] int QuickKeywordOrIdentifier(const char *text, size_t n)
+{
+    return Finish(KeywordOrIdentifierToken(text, n));
+}
 
 [[gnu::noinline]] int QuickNewIdentifier(const char *text, size_t n)
 {
@@ -632,7 +635,7 @@ inline int LineFeeds(const ScanToken &t)
 }
 
 // A word taken by the shortcuts: most are names the graph has a copy of
-// already, done here; the rest go on in QuickWordToken or
+// already, done here; the rest go on in QuickKeywordOrIdentifier or
 // QuickNewIdentifier (WordToken's way, in words.h). Out of line, with the
 // registers the lookup takes.
 [[gnu::noinline]] int QuickWord(const char *text, size_t n)
@@ -640,7 +643,7 @@ inline int LineFeeds(const ScanToken &t)
     scanContext.expectOperand = 0;
     yylval.flags = 0;
     if (KeywordsLookedUp() && MayBeKeyword(text, n))
-        return QuickWordToken(text, n);
+        return QuickKeywordOrIdentifier(text, n);
     if (run.shortIdentifiers && n > kShortIdentifier)
         n = kShortIdentifier;
     const char *shared = MPSharedFoundReadable16(text, n);
