@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kind_rows.h"
 #include "lyngraph.h"
 #include "lyngraph_pool.h"
 
@@ -215,17 +216,16 @@ Arena &CurrentArena();
 NamePool &CurrentNames();
 NamePool &ProcessNames();
 
-// The kind table (kind_table.cpp), and its data classes by kind alone for
-// the node-making path.
+// The kind table (kind_table.cpp); its data classes by kind alone, for the
+// node-making path, are in kind_rows.h.
 extern const std::array<SKindInfo, 256> kindTable;
-extern const std::array<uint8_t, 256> dataClassOfKind;
 
 // The growing side of NewNode: room for one more node, with the graph's
 // words updated; false when memory runs out.
 bool MakeRoomForNode(_sgraph *g);
 
 // The node after the last, the array having room for it (see NewNode).
-inline uint32_t AppendNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data)
+inline uint32_t PushNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data)
 {
     SgraphStore &s = *g->store;
     size_t index = s.nodes.size();
@@ -250,7 +250,7 @@ inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamL
     const SgraphStore &s = *g->store;
     if (s.nodes.size() == s.nodes.capacity())
         return NewNodeAfterGrowing(g, kind, line, streamLine, data);
-    return AppendNode(g, kind, line, streamLine, data);
+    return PushNode(g, kind, line, streamLine, data);
 }
 
 // Note that a link call replaced a nonzero link: all tail caches go stale.

@@ -102,7 +102,7 @@ bool MakeRoomForNode(_sgraph *g)
 
 uint32_t NewNodeAfterGrowing(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data)
 {
-    return MakeRoomForNode(g) ? AppendNode(g, kind, line, streamLine, data) : 0;
+    return MakeRoomForNode(g) ? PushNode(g, kind, line, streamLine, data) : 0;
 }
 
 void ChainsChanged(_sgraph *g)
