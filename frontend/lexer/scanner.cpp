@@ -597,9 +597,13 @@ void RequestWork()
     return Finish(SmallDecimalLiteral(text, n, yylval));
 }
 
+// A rule with an action (not a word: those go by QuickWord).
 [[gnu::noinline]] int QuickAction(ScanToken token)
 {
-    int result = RunRule(token);
+    const ScanRule &r = kScanRules[token.rule];
+    if (r.terminated)
+        HoldNow();
+    const int result = r.action(token);
     return result != kNoToken ? Finish(result) : ScanLoop(true);
 }
 
