@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -224,14 +225,21 @@ extern const std::array<SKindInfo, 256> kindTable;
 // words updated; false when memory runs out.
 bool MakeRoomForNode(_sgraph *g);
 
-// The node after the last, the array having room for it (see NewNode).
+// The node after the last, the array having room for it (see NewNode):
+// cleared whole, then its fields set (fewer stores than a bit field in an
+// initializer takes).
 inline uint32_t PushNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data)
 {
     SgraphStore &s = *g->store;
     size_t index = s.nodes.size();
     SNODE &node = s.nodes.AppendUninitialised();
     const auto k = static_cast<uint8_t>(kind);
-    node = SNODE{data, 0, dataClassOfKind[k], 0, 0, 0, 0, line, streamLine, k, 0, 0, 0};
+    std::memset(&node, 0, sizeof node);
+    node.data = data;
+    node.dataClass = dataClassOfKind[k];
+    node.line = line;
+    node.streamLine = streamLine;
+    node.kind = k;
     g->count = index + 1;
     return static_cast<uint32_t>(index);
 }
