@@ -372,6 +372,7 @@ template <shortcut::Reach R = shortcut::Reach::Whole>
     case LEAD_PARENTHESIS: f.rule = shortcut::Parenthesis(text, f.length); break;
     case LEAD_BRACE: f.rule = shortcut::Brace(text, f.length); break;
     case LEAD_OTHER: f.rule = ShortTokenRule(text, f.length); break;
+    default: __builtin_unreachable();  // kLeads holds nothing else
     }
     return f;
 }
