@@ -130,13 +130,8 @@ const char *CurrentName()
 
 int DecimalLiteral(char *text, size_t n, LData &v)
 {
-    // Nine digits are always in range.
-    if (n <= 9) {
-        int32_t small = 0;
-        for (size_t i = 0; i < n; ++i)
-            small = small * 10 + (text[i] - '0');
-        return IntegerToken(small, v);
-    }
+    if (n <= kSmallDecimalDigits)
+        return SmallDecimalLiteral(text, n, v);
     uint64_t value = Accumulate(text, n, 10);
     if (value <= kIntegerMax)
         return IntegerToken(static_cast<int32_t>(value), v);

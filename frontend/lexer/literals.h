@@ -5,10 +5,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lexer/tokens.h"
 #include "lyngraph.h"
 
 // Digits: INTEGER up to 2147483647, else REAL. text is terminated.
 int DecimalLiteral(char *text, size_t n, LData &v);
+// Nine digits or fewer are always an INTEGER in range: DecimalLiteral's
+// answer, inline (text need not be terminated).
+constexpr size_t kSmallDecimalDigits = 9;
+inline int SmallDecimalLiteral(const char *text, size_t n, LData &v)
+{
+    int32_t small = 0;
+    for (size_t i = 0; i < n; ++i)
+        small = small * 10 + (text[i] - '0');
+    v.value = static_cast<uintptr_t>(static_cast<intptr_t>(small));  // sign-extended, as IntegerToken does
+    return INTEGER;
+}
 // "0x" and hexadecimal digits: INTEGER up to 0x7FFFFFFF, else REAL.
 int HexLiteral(const char *text, size_t n, LData &v);
 // A number with a fraction or an exponent: REAL. text is terminated.

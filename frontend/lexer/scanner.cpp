@@ -7,18 +7,21 @@
 // DFA state dies, so the hot loop tests nothing per character: only when
 // the automaton dies on a NUL does it look whether that was the sentinel
 // (load more text) or a NUL of the text (matched as the byte 1). Blank runs
-// and the commonest tokens (words, numbers, line feeds, strings, operators
-// and other short tokens) take shortcuts that give the automaton's answer
+// and the commonest tokens (words, names before an arrow, numbers, line
+// feeds, strings, braces, operators and other short tokens) take shortcuts that give the automaton's answer
 // without running it, and are taken and acted on with the buffer's fields
-// in locals; yylex falls back to the automaton wherever a shortcut cannot
-// tell.
+// in locals; the scanner's loop falls back to the automaton wherever a
+// shortcut cannot tell. yylex itself is the quick path of the commonest
+// tokens, which hands everything else on to the loop.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "driver/run_state.h"
+#include "lexer/literals.h"
 #include "lexer/scanner.h"
 #include "lexer/scanner_internal.h"
 #include "lexer/words.h"
@@ -83,19 +86,25 @@ struct ScannerBuffer {
 
     // The character after the current token, replaced by a NUL while the
     // token is handed out. Not valid when the token ended at `end` (the
-    // position then holds the sentinel, not text).
+    // position then holds the sentinel, not text). Most tokens are never
+    // read as terminated text, so the replacing waits until something is
+    // to see the token so (holdDue, HoldNow): an action that reads it as a
+    // C string, a token observer, or a caller of the window functions.
     int heldPos = 0;
     char heldChar = 0;
     bool heldValid = false;
+    bool holdDue = false;  // the token ends at pos; its following character is not replaced yet
 
     int startState = kScanStateNormal;
     bool fresh = true;
     bool shortcuts = true;  // tests turn them off to compare with the automaton alone
     bool quick = true;      // shortcuts on, normal start state
     // The last token returned: its buffer position, or once a move of the
-    // buffer has changed what that position holds, its source address.
+    // buffer has changed what that position holds, its source address;
+    // whether it has a column (the end of the input has none).
     int lastTokenPos = 0;
     bool lastTokenMapped = true;
+    bool lastTokenHasColumn = false;
     uintptr_t lastTokenSource = 0;
     // The text inserted last (generated declaration lines), buffer
     // positions [insertedStart, insertedEnd): the source after it has moved
@@ -107,12 +116,9 @@ struct ScannerBuffer {
     void *observerContext = nullptr;
 
     // Where the current line began in the buffer (moved with the buffer),
-    // and the column and line of the token returned last: messages about
-    // that token name its column. An open bracket string's start, for the
+    // for the columns of tokens. An open bracket string's start, for the
     // message at the end of the input it swallowed.
     int lineStart = 1;
-    int lastColumn = 0;
-    int32_t lastLine = 0;
     int32_t bracketLine = 0;
     int bracketColumn = 0;
 
@@ -132,10 +138,24 @@ struct ScannerBuffer {
     bool generatedPositionDue = false;
     RunPosition sourcePosition, generatedPosition;
 
+    // Whether a token request is past what the quick path of yylex does
+    // (work before scanning: a fresh run, generatedPositionDue,
+    // atNextToken; or no quick scanning), and whether a returned token has
+    // work (sourcePositionHeld, an observer): one test each on the way of
+    // most tokens. Kept by NoteWork.
+    bool slowRequest = true;
+    bool finishWork = false;
+
     char *Buf() { return buffer; }
 };
 
 ScannerBuffer scan;
+
+void NoteWork()
+{
+    scan.slowRequest = scan.fresh || scan.generatedPositionDue || scan.atNextToken || !scan.quick;
+    scan.finishWork = scan.sourcePositionHeld || scan.observer;
+}
 
 void ResetForRun()
 {
@@ -149,7 +169,7 @@ void ResetForRun()
     buf[1] = '\0';
     scan.pos = scan.end = 0;
     scan.tokenStart = 1;
-    scan.heldValid = false;
+    scan.heldValid = scan.holdDue = false;
     scan.startState = kScanStateNormal;
     scan.quick = scan.shortcuts;
     scan.sourceChunkStart = scan.sourceRead;
@@ -159,9 +179,10 @@ void ResetForRun()
     scan.generatedFrom = INT_MAX;
     scan.sourcePositionHeld = scan.generatedPositionDue = false;
     scan.lineStart = 1;
-    scan.lastColumn = 0;
+    scan.lastTokenHasColumn = false;
     scan.insertedStart = scan.insertedEnd = -1;
     scan.fresh = false;
+    NoteWork();
 }
 
 // Holds the character after a token that ends at last.
@@ -175,8 +196,23 @@ inline void HoldAfter(char *buf, int last)
 
 void Hold() { HoldAfter(scan.Buf(), scan.pos); }
 
+// The token taken ends at pos: its following character is held once
+// something is to see its text terminated.
+inline void HoldLater() { scan.holdDue = true; }
+inline void HoldNow()
+{
+    if (scan.holdDue) {
+        scan.holdDue = false;
+        Hold();
+    }
+}
+
 void Restore()
 {
+    if (scan.holdDue) {  // nothing was replaced
+        scan.holdDue = false;
+        return;
+    }
     if (scan.heldValid && scan.heldPos <= scan.end)
         scan.Buf()[scan.heldPos] = scan.heldChar;
     scan.heldValid = false;
@@ -225,6 +261,7 @@ int MoveTokenToFront()
         scan.lastTokenMapped = true;
     }
     int shift = scan.tokenStart;
+    scan.lastTokenPos -= shift;  // only its column is read from here on
     int length = scan.end - scan.tokenStart + 1;
     if (length > 0)
         std::memmove(scan.Buf(), scan.Buf() + shift, static_cast<size_t>(length));
@@ -274,7 +311,7 @@ bool Load(int &shift)
 
 // The commonest first characters of a token, each with a shortcut of its
 // own; the others go by the table of short tokens.
-enum Lead : uint8_t { LEAD_OTHER, LEAD_NAME, LEAD_DIGIT, LEAD_LINE_FEED, LEAD_QUOTE, LEAD_PARENTHESIS };
+enum Lead : uint8_t { LEAD_OTHER, LEAD_NAME, LEAD_DIGIT, LEAD_LINE_FEED, LEAD_QUOTE, LEAD_PARENTHESIS, LEAD_BRACE };
 
 constexpr Lead LeadOf(unsigned char c)
 {
@@ -287,6 +324,7 @@ constexpr Lead LeadOf(unsigned char c)
     case '\'':
     case '"': return LEAD_QUOTE;
     case '(': return LEAD_PARENTHESIS;
+    case '{': return LEAD_BRACE;
     default: return LEAD_OTHER;
     }
 }
@@ -326,13 +364,16 @@ struct Found {
     int rule;
 };
 
-// The token after pos when a shortcut knows it. Rules 70 and 71, runs of
-// spaces and runs of tabs, do nothing, and no other rule of the normal state
-// begins with a blank but rule 3, a lone SUPER line at the start of a line.
-// So blank runs are passed over without the automaton (`at` then lies past
-// them, and the token does not start a line), except at the start of a line
-// when an "S" (or the end of the loaded text) follows them.
-inline Found FindShortcut(const char *buf, int pos, bool lineStart)
+// The token after pos when a shortcut knows it (Reach::Near: rule
+// kLookFarther for a word that only a shortcut of the whole reach knows).
+// Rules 70 and 71, runs of spaces and runs of tabs, do nothing, and no
+// other rule of the normal state begins with a blank but rule 3, a lone
+// SUPER line at the start of a line. So blank runs are passed over without
+// the automaton (`at` then lies past them, and the token does not start a
+// line), except at the start of a line when an "S" (or the end of the
+// loaded text) follows them.
+template <shortcut::Reach R = shortcut::Reach::Whole>
+[[gnu::always_inline]] inline Found FindShortcut(const char *buf, int pos, bool lineStart)
 {
     Found f{pos + 1, 1, 0};
     const auto *text = reinterpret_cast<const unsigned char *>(buf + f.at);
@@ -347,12 +388,14 @@ inline Found FindShortcut(const char *buf, int pos, bool lineStart)
         lineStart = false;
     }
     switch (kLeads.lead[text[0]]) {
-    case LEAD_NAME: f.rule = shortcut::Word(text, lineStart, f.length); break;
+    case LEAD_NAME: f.rule = shortcut::Word<R>(text, lineStart, f.length); break;
     case LEAD_DIGIT: f.rule = shortcut::Number(text, f.length); break;
     case LEAD_LINE_FEED: f.rule = shortcut::LineFeeds(text, f.length); break;
     case LEAD_QUOTE: f.rule = shortcut::Quoted(text, f.length); break;
     case LEAD_PARENTHESIS: f.rule = shortcut::Parenthesis(text, f.length); break;
+    case LEAD_BRACE: f.rule = shortcut::Brace(text, f.length); break;
     case LEAD_OTHER: f.rule = ShortTokenRule(text, f.length); break;
+    default: __builtin_unreachable();  // kLeads holds nothing else
     }
     return f;
 }
@@ -425,20 +468,25 @@ int Apply(const ScanRule &r, const ScanToken &t)
     return token;
 }
 
-// The rule's action, or what its data says.
+// The rule's action, or what its data says. The commonest rule, 48 (a
+// word), goes without the table; it reads its text by its length.
 inline int RunRule(ScanToken &token)
 {
-    // The commonest rule, 48 (a word), without the table.
     if (token.rule == kWordRule) {
         scanContext.expectOperand = 0;
         return WordToken(token.text, static_cast<size_t>(token.length));
     }
     const ScanRule &r = kScanRules[token.rule];
-    return r.action ? r.action(token) : Apply(r, token);
+    if (!r.action)
+        return Apply(r, token);
+    if (r.terminated)
+        HoldNow();
+    return r.action(token);
 }
 
-// The token after pos when a shortcut knows it, its following character
-// held; rule 0 when no shortcut knows it (pos may have moved past blanks).
+// The token after pos when a shortcut knows it (its following character
+// to be held); rule 0 when no shortcut knows it (pos may have moved past
+// blanks).
 // Most tokens come this way, so it works on locals: every store into the
 // buffer would otherwise have the fields read again.
 inline ScanToken QuickTake()
@@ -453,28 +501,26 @@ inline ScanToken QuickTake()
     const int last = f.at + f.length - 1;
     scan.tokenStart = f.at;
     scan.pos = last;
-    HoldAfter(buf, last);
+    HoldLater();
     return ScanToken{buf + f.at, f.length, f.rule};
 }
 
-// The token after pos by the automaton, its following character held; rule
-// 0 for a character that no rule takes, -1 at the end of the input.
+// The token after pos by the automaton (its following character to be
+// held); rule 0 for a character that no rule takes, -1 at the end of the
+// input.
 ScanToken AutomatonTake()
 {
     const char *buf = scan.Buf();
     int rule = RunAutomaton(buf, StartsALine(buf, scan.pos));
     if (rule >= 0)
-        Hold();
+        HoldLater();
     return ScanToken{scan.Buf() + scan.tokenStart, scan.pos - scan.tokenStart + 1, rule};
 }
 
-inline int Finish(int token)
+// What a returned token needs besides its position when a token's
+// position in generated text is held or an observer listens.
+[[gnu::noinline]] int FinishWork(int token)
 {
-    scanContext.lastToken = token;
-    scanContext.keywordsEnabled = IsAliasArrow(token) ? 0 : 1;
-    const Finfo *f = run.finfo;
-    yylval.line = f ? f->line : 0;
-    yylval.streamLine = f ? f->streamLine : 0;
     if (scan.sourcePositionHeld) {
         // The token carries its place in the generated text; the run
         // stands at the source's end until the parser asks for more.
@@ -482,25 +528,40 @@ inline int Finish(int token)
         scan.sourcePosition.Restore();
         scan.sourcePositionHeld = false;
         scan.generatedPositionDue = true;
+        NoteWork();
     }
-    if (token != END_OF_INPUT) {
-        scan.lastTokenPos = scan.tokenStart;
-        scan.lastTokenMapped = false;
-        // A run of line feeds has already moved the line start past itself.
-        int column = scan.tokenStart - scan.lineStart + 1;
-        scan.lastColumn = column > 0 ? column : 0;
-        scan.lastLine = run.currentLine;
-    } else {
-        scan.lastColumn = 0;
-    }
-    if (scan.observer)
+    if (scan.observer) {
+        HoldNow();  // the listener sees the token as an action does
         scan.observer(token, yylval, scan.observerContext);
+    }
     return token;
 }
 
-}  // namespace
+// The last token's column is worked out when asked for (between token
+// requests, when the line start and the run's line are still those of the
+// token); here the token's place is noted.
+inline int Finish(int token)
+{
+    scanContext.lastToken = token;
+    scanContext.keywordsEnabled = IsAliasArrow(token) ? 0 : 1;
+    const Finfo *f = run.finfo;
+    yylval.line = f ? f->line : 0;
+    yylval.streamLine = f ? f->streamLine : 0;
+    if (token != END_OF_INPUT) {
+        scan.lastTokenPos = scan.tokenStart;
+        scan.lastTokenMapped = false;
+        scan.lastTokenHasColumn = true;
+    } else {
+        scan.lastTokenHasColumn = false;
+    }
+    if (scan.finishWork)
+        return FinishWork(token);
+    return token;
+}
 
-int yylex()
+// A fresh run, a generated position to take back, generated declarations
+// to insert (before the held character goes back).
+void RequestWork()
 {
     if (scan.fresh)
         ResetForRun();
@@ -508,14 +569,25 @@ int yylex()
         scan.generatedPosition.Restore();
         scan.generatedPositionDue = false;
     }
-    if (scan.atNextToken) {  // generated declarations, before the held character goes back
+    if (scan.atNextToken) {
         void (*work)() = scan.atNextToken;
         scan.atNextToken = nullptr;
         work();
     }
+    NoteWork();
+}
+
+// The scanner's loop: every token request that the quick path (yylex)
+// does not finish. quickFirst false: the shortcuts have just been asked
+// at this position and knew no answer.
+[[gnu::noinline]] int ScanLoop(bool quickFirst)
+{
+    if (scan.slowRequest)
+        RequestWork();
     for (;;) {
         Restore();
-        ScanToken token = scan.quick ? QuickTake() : ScanToken{nullptr, 0, 0};
+        ScanToken token = scan.quick && quickFirst ? QuickTake() : ScanToken{nullptr, 0, 0};
+        quickFirst = true;
         if (token.rule == 0)
             token = AutomatonTake();
         if (token.rule < 0) {
@@ -528,9 +600,142 @@ int yylex()
     }
 }
 
-void ScannerLineBegins(const ScanToken &token)
+// The quick path's rules that are not done inline: a word that may be a
+// keyword, a name the graph has no copy of yet, a small integer, a rule
+// with an action.
+[[gnu::noinline]] int QuickKeywordOrIdentifier(const char *text, size_t n)
 {
-    scan.lineStart = static_cast<int>(token.text - scan.Buf()) + token.length;
+    return Finish(KeywordOrIdentifierToken(text, n));
+}
+
+[[gnu::noinline]] int QuickNewIdentifier(const char *text, size_t n)
+{
+    yylval.value = reinterpret_cast<uintptr_t>(MPShared(text, n));
+    return Finish(IDENTIFIER);
+}
+
+// Rule 5 for nine digits or fewer (DecimalNumber's way).
+[[gnu::noinline]] int QuickSmallInteger(const char *text, size_t n)
+{
+    scanContext.expectOperand = 0;
+    return Finish(SmallDecimalLiteral(text, n, yylval));
+}
+
+// A rule with an action (not a word: those go by QuickWord).
+[[gnu::noinline]] int QuickAction(ScanToken token)
+{
+    const ScanRule &r = kScanRules[token.rule];
+    if (r.terminated)
+        HoldNow();
+    const int result = r.action(token);
+    return result != kNoToken ? Finish(result) : ScanLoop(true);
+}
+
+// A caught signal ends the run at a run of line feeds.
+[[noreturn, gnu::noinline, gnu::cold]] void EndForCaughtSignal()
+{
+    rirAbortIfSignalCatched();
+    std::exit(1);  // not reached: a caught signal ends the process there
+}
+
+// Wraps like the 32-bit counters they are.
+inline void AddLines(int32_t &counter, int n)
+{
+    counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(n));
+}
+
+// Rule 73: a run of line feeds is one statement end; the lines are
+// counted and the next line begins after it.
+inline int LineFeeds(const ScanToken &t)
+{
+    if (run.signalCaught)
+        EndForCaughtSignal();
+    scan.lineStart = static_cast<int>(t.text - scan.Buf()) + t.length;
+    AddLines(run.currentLine, t.length);
+    if (run.finfo) {
+        AddLines(run.finfo->line, t.length);
+        AddLines(run.finfo->streamLine, t.length);
+    }
+    if (scanContext.keywordContext == 0x3)
+        scanContext.keywordContext = 0x1;
+    scanContext.expectOperand = 1;
+    return EOS;
+}
+
+// A word taken by the shortcuts: most are names the graph has a copy of
+// already, done here; the rest go on in QuickKeywordOrIdentifier or
+// QuickNewIdentifier (WordToken's way, in words.h). Out of line, with the
+// registers the lookup takes.
+[[gnu::noinline]] int QuickWord(const char *text, size_t n)
+{
+    scanContext.expectOperand = 0;
+    yylval.flags = 0;
+    if (KeywordsLookedUp() && MayBeKeyword(text, n))
+        return QuickKeywordOrIdentifier(text, n);
+    if (run.shortIdentifiers && n > kShortIdentifier)
+        n = kShortIdentifier;
+    const char *shared = MPSharedFoundReadable16(text, n);
+    if (!shared)
+        return QuickNewIdentifier(text, n);
+    yylval.value = reinterpret_cast<uintptr_t>(shared);
+    return Finish(IDENTIFIER);
+}
+
+// The token a shortcut found at f (none: the automaton's), taken.
+inline int QuickToken(char *buf, Found f)
+{
+    if (!f.rule) {
+        scan.pos = f.at - 1;
+        return ScanLoop(false);
+    }
+    scan.tokenStart = f.at;
+    scan.pos = f.at + f.length - 1;
+    HoldLater();
+    ScanToken token{buf + f.at, f.length, f.rule};
+    if (token.rule == kWordRule)
+        return QuickWord(token.text, static_cast<size_t>(token.length));
+    if (token.rule == kLineFeedsRule)
+        return Finish(LineFeeds(token));
+    if (token.rule == kDecimalRule && static_cast<size_t>(token.length) <= kSmallDecimalDigits)
+        return QuickSmallInteger(token.text, static_cast<size_t>(token.length));
+    const ScanRule &r = kScanRules[token.rule];
+    if (r.action)
+        return QuickAction(token);
+    int result = Apply(r, token);
+    return result != kNoToken ? Finish(result) : ScanLoop(true);
+}
+
+// A word at f.at that the quick path's shortcut left to the whole reach.
+// It began a line only if no blanks came before it.
+[[gnu::noinline]] int QuickFartherWord(Found f)
+{
+    char *buf = scan.Buf();
+    const bool lineStart = f.at == scan.pos + 1 && StartsALine(buf, scan.pos);
+    const auto *text = reinterpret_cast<const unsigned char *>(buf + f.at);
+    f.rule = shortcut::Word(text, lineStart, f.length);
+    return QuickToken(buf, f);
+}
+
+}  // namespace
+
+int LineFeedsAction(ScanToken &token) { return LineFeeds(token); }
+
+// The quick path: a token request in the normal start state, with nothing
+// to do first, whose token a shortcut knows and whose rule is a word, a run
+// of line feeds or a rule described by data, is answered here. Everything
+// else goes on in a function of its own that answers the request, called
+// last: the path keeps little across calls, so it needs almost no frame.
+int yylex()
+{
+    if (scan.slowRequest)
+        return ScanLoop(true);
+    Restore();
+    char *buf = scan.Buf();
+    const int pos = scan.pos;
+    Found f = FindShortcut<shortcut::Reach::Near>(buf, pos, StartsALine(buf, pos));
+    if (f.rule == shortcut::kLookFarther)
+        return QuickFartherWord(f);
+    return QuickToken(buf, f);
 }
 
 int ScannerColumnOf(const ScanToken &token)
@@ -539,7 +744,14 @@ int ScannerColumnOf(const ScanToken &token)
     return column > 0 ? column : 0;
 }
 
-int ScannerLastTokenColumn(int line) { return line == scan.lastLine ? scan.lastColumn : 0; }
+int ScannerLastTokenColumn(int line)
+{
+    if (!scan.lastTokenHasColumn || line != run.currentLine)
+        return 0;
+    // A run of line feeds has already moved the line start past itself.
+    int column = scan.lastTokenPos - scan.lineStart + 1;
+    return column > 0 ? column : 0;
+}
 
 bool ScannerOpenBracketString(int *line, int *column)
 {
@@ -566,6 +778,7 @@ void ScannerBeginState(int state)
     }
     scan.startState = state;
     scan.quick = scan.shortcuts && state == kScanStateNormal;
+    NoteWork();
 }
 
 uintptr_t ScannerTokenSource(const ScanToken &token)
@@ -587,12 +800,14 @@ void ScannerSetInput(_codebuf *buf)
     scan.afterSource.clear();
     scan.endReturned = scan.endReopened = false;
     scan.atNextToken = nullptr;
+    NoteWork();
 }
 
 char *ScannerGetWindow(int *pos, int *end, int *capacity)
 {
     if (scan.fresh)
         ResetForRun();
+    HoldNow();
     *pos = scan.pos;
     *end = scan.end;
     *capacity = scan.capacity;
@@ -612,6 +827,7 @@ void ScannerInserted(int at, int n)
 
 void ScannerSetWindow(int pos, int end)
 {
+    HoldNow();
     end = std::clamp(end, -1, scan.capacity - 1);
     pos = std::clamp(pos, -1, end);
     char *buf = scan.Buf();
@@ -638,6 +854,7 @@ char *ScannerReserve(int last, int *capacity)
 {
     if (last < 0 || static_cast<size_t>(last) > kMostGenerated)
         return nullptr;
+    HoldNow();
     EnsureRoom(last);
     *capacity = scan.capacity;
     return scan.Buf();
@@ -673,7 +890,11 @@ bool ScannerTakeReopenedEnd()
     return reopened;
 }
 
-void ScannerAtNextToken(void (*work)()) { scan.atNextToken = work; }
+void ScannerAtNextToken(void (*work)())
+{
+    scan.atNextToken = work;
+    NoteWork();
+}
 
 bool ScannerTokenIsAppended(const ScanToken &token)
 {
@@ -685,6 +906,7 @@ void HoldSourcePosition()
     if (!scan.sourcePositionHeld) {
         scan.sourcePosition = RunPosition::Now();
         scan.sourcePositionHeld = true;
+        NoteWork();
     }
 }
 
@@ -709,12 +931,14 @@ int KeywordContextHas(unsigned bits) { return ContextHas(bits) ? 1 : 0; }
 
 int ScannerExpectOperand() { return scanContext.expectOperand; }
 
-void ScannerSetKeywordsEnabled(int on) { scanContext.keywordsEnabled = on ? 1 : 0; }
+// Keywords stay off right after an alias arrow, whatever the parser says.
+void ScannerSetKeywordsEnabled(int on) { scanContext.keywordsEnabled = on && !IsAliasArrow(scanContext.lastToken) ? 1 : 0; }
 
 void ScannerSetTokenObserver(TokenObserver o, void *c)
 {
     scan.observer = o;
     scan.observerContext = c;
+    NoteWork();
 }
 
 void ScannerResetContext() { scanContext = ScannerContext{}; }
@@ -727,4 +951,5 @@ void ScannerUseShortcuts(bool on)
 {
     scan.shortcuts = on;
     scan.quick = on && scan.startState == kScanStateNormal;
+    NoteWork();
 }

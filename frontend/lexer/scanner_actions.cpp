@@ -193,26 +193,6 @@ int BracketString(ScanToken &t)
 
 // ---- Statement ends and unterminated bracket strings ----
 
-// Wraps like the 32-bit counters they are.
-void AddLines(int32_t &counter, int n)
-{
-    counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(n));
-}
-
-int LineEnd(ScanToken &t)
-{
-    rirAbortIfSignalCatched();
-    ScannerLineBegins(t);
-    AddLines(run.currentLine, t.length);
-    if (run.finfo) {
-        AddLines(run.finfo->line, t.length);
-        AddLines(run.finfo->streamLine, t.length);
-    }
-    if (scanContext.keywordContext == 0x3)
-        scanContext.keywordContext = 0x1;
-    return Separator(EOS);
-}
-
 int Backspaces(ScanToken &)
 {
     rirAbortIfSignalCatched();
@@ -231,10 +211,14 @@ int Echo(ScanToken &t)
 // after the arrow tokens.)
 constexpr ScanRule Data(int token, int8_t expect, ScanValue value = ScanValue::Keep)
 {
-    return ScanRule{nullptr, token, expect, value};
+    return ScanRule{nullptr, token, expect, value, false};
 }
 constexpr ScanRule Operator(int token) { return Data(token, 1, ScanValue::TokenNumber); }
-constexpr ScanRule Run(ScanAction action) { return ScanRule{action, 0, -1, ScanValue::Keep}; }
+// An action that reads the token as a terminated text.
+constexpr ScanRule Run(ScanAction action) { return ScanRule{action, 0, -1, ScanValue::Keep, true}; }
+// An action that reads no more of the token than its length says (pool
+// copies may read the buffer's slack past it, and mask what they read).
+constexpr ScanRule RunByLength(ScanAction action) { return ScanRule{action, 0, -1, ScanValue::Keep, false}; }
 constexpr ScanRule kBlanks = Data(kNoToken, -1);
 
 // One entry per rule, in rule order (entry 0 unused).
@@ -248,19 +232,19 @@ constexpr ScanRule kRuleList[] = {
     Operator(POWER_ASSIGN), Operator(MULT_ASSIGN), Operator(DIV_ASSIGN), Operator(MOD_ASSIGN), // 23-26
     Operator(AND), Operator(OR), Operator(NOT), Operator(CONTAINS), Operator(NOT),             // 27-31
     Operator(EQ), Operator(CONTAINS),                                                          // 32-33
-    Run(BlockParams), Run(BlockNoParams), Data(EMPTY_ARRAY, 0), Data(EMPTY_PARENS, 0),         // 34-37
+    RunByLength(BlockParams), RunByLength(BlockNoParams), Data(EMPTY_ARRAY, 0), Data(EMPTY_PARENS, 0),  // 34-37
     Data(PARAMLIST, 0), Data(PARAMLIST, 0), Data(NIL, 0),                                      // 38-40
     Run(Pseudo), Run(Pseudo), Run(Pseudo), Run(Pseudo), Run(Pseudo),                          // 41-45
-    Run(MacroIdentifier), Run(MacroIdentifier), Run(WordAction),                               // 46-48
+    RunByLength(MacroIdentifier), RunByLength(MacroIdentifier), RunByLength(WordAction),       // 46-48
     Data(FIELD_ALIAS, 0), Data(MEMVAR_ALIAS, 0),                                               // 49-50
     Run(NameBeforeArrow), Run(FieldCall),                                                      // 51-52
     Run(StaticProcedure), Run(StaticFunction), Data(CLASS_VAR, 0),                             // 53-55
     Run(StaticClass), Run(FreezeClass), Run(FinalClass),                                       // 56-58
     Run(InitProcedure), Run(InitProcedure), Run(ExitProcedure), Run(ExitProcedure),            // 59-62
     Run(MethodPhrase),                                                                         // 63
-    Run(QuotedString), Run(QuotedString), Run(OpenBracket), Run(BracketString),                // 64-67
+    RunByLength(QuotedString), RunByLength(QuotedString), Run(OpenBracket), Run(BracketString),  // 64-67
     Data(LOGICAL, 0, ScanValue::Zero), Data(LOGICAL, 0, ScanValue::One),                       // 68-69
-    kBlanks, kBlanks, Data(EOS, 1), Run(LineEnd), Run(Backspaces),                             // 70-74
+    kBlanks, kBlanks, Data(EOS, 1), RunByLength(LineFeedsAction), RunByLength(Backspaces),     // 70-74
     Data(kTheCharacter, 0), Data(kTheCharacter, 0),                                            // 75-76
     Data(kTheCharacter, 1, ScanValue::Character), Run(Echo),                                   // 77-78
 };

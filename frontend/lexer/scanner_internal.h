@@ -15,7 +15,10 @@
 struct ScannerContext {
     int expectOperand = 1;         // 1: an operand may follow the last token
     // 0 while the word right after an alias arrow is to be read: that word
-    // is not looked up. Every other token turns it back on.
+    // is not looked up. Every other token turns it back on; the parser's
+    // alias actions do too, perhaps between an arrow read as a lookahead
+    // and the word after it, which the last token still decides: never 1
+    // while lastToken is an arrow (ScannerSetKeywordsEnabled).
     int keywordsEnabled = 1;
     uint32_t keywordContext = 0x1;
     int lastToken = 0;             // the token returned last
@@ -23,12 +26,16 @@ struct ScannerContext {
 extern ScannerContext scanContext;
 
 // ARROW, FIELD_ALIAS and MEMVAR_ALIAS: the word right after them is a
-// name, whatever it spells.
-constexpr bool IsAliasArrow(int token) { return token == ARROW || token == FIELD_ALIAS || token == MEMVAR_ALIAS; }
-// Whether the next word is looked up as a keyword. The parser's alias
-// actions turn keywordsEnabled back on, perhaps between an arrow read as a
-// lookahead and the word after it; the last token decides all the same.
-inline bool KeywordsLookedUp() { return scanContext.keywordsEnabled && !IsAliasArrow(scanContext.lastToken); }
+// name, whatever it spells. They lie within 32 of each other: a bit test.
+constexpr bool IsAliasArrow(int token)
+{
+    static_assert(FIELD_ALIAS - ARROW < 32 && MEMVAR_ALIAS - ARROW < 32, "the alias arrows fit a 32-bit mask");
+    constexpr uint32_t kArrows = 1u | 1u << (FIELD_ALIAS - ARROW) | 1u << (MEMVAR_ALIAS - ARROW);
+    const auto d = static_cast<uint32_t>(token - ARROW);
+    return d < 32 && (kArrows >> d & 1u);
+}
+// Whether the next word is looked up as a keyword.
+inline bool KeywordsLookedUp() { return scanContext.keywordsEnabled != 0; }
 
 // KeywordContextHas, for the scanner's own word path.
 inline bool ContextHas(uint32_t bits) { return (scanContext.keywordContext & bits) == bits; }
@@ -45,10 +52,12 @@ struct ScanToken {
 constexpr int kNoToken = -1;
 using ScanAction = int (*)(ScanToken &token);
 
-// What a rule does. With an action, the action does it all. Without, the
-// rule gives `token` (kTheCharacter: the token's own first character, or
-// kNoToken: nothing, scanning goes on), sets expectOperand (unless -1) and
-// the value word.
+// What a rule does. With an action, the action does it all; `terminated`
+// says that it reads the token's text as terminated in place (a C string,
+// or the buffer after the token): the following character is held for it.
+// Without, the rule gives `token` (kTheCharacter: the token's own first
+// character, or kNoToken: nothing, scanning goes on), sets expectOperand
+// (unless -1) and the value word.
 enum class ScanValue : uint8_t { Keep, TokenNumber, Character, Zero, One };
 constexpr int kTheCharacter = -2;
 struct ScanRule {
@@ -56,23 +65,27 @@ struct ScanRule {
     int token;
     int8_t expectOperand;
     ScanValue value;
+    bool terminated;
 };
 extern const std::array<ScanRule, kScanRuleCount + 1> kScanRules;
 
-// Rule 48, a word, and its action (kScanRules[kWordRule].action).
+// Rule 48, a word, and its action (kScanRules[kWordRule].action); rule 73,
+// a run of line feeds (a statement end), and its action.
 constexpr int kWordRule = 48;
 int WordAction(ScanToken &token);
+constexpr int kLineFeedsRule = 73;
+int LineFeedsAction(ScanToken &token);
+// Rule 5, digits.
+constexpr int kDecimalRule = 5;
 
-// The matcher passes over blank runs, and takes plain words, numbers, runs
-// of line feeds, quoted strings, parentheses and the short tokens that the
-// automaton decides by two characters, without running the automaton
-// (scanner.cpp and scanner_shortcuts.h say why the tokens are the same);
-// tests turn this off to compare with the automaton alone.
+// The matcher passes over blank runs, and takes plain words, names before
+// an arrow, numbers, runs of line feeds, quoted strings, parentheses,
+// braces and the short tokens that the automaton decides by two
+// characters, without running the automaton (scanner.cpp and
+// scanner_shortcuts.h say why the tokens are the same); tests turn this
+// off to compare with the automaton alone.
 void ScannerUseShortcuts(bool on);
 
-// A run of line feeds ends at token's last character: the next line begins
-// after it (for the columns of later tokens).
-void ScannerLineBegins(const ScanToken &token);
 // The 1-based column of the token's first character in its line.
 int ScannerColumnOf(const ScanToken &token);
 

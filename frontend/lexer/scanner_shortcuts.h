@@ -1,9 +1,10 @@
-// Shortcuts past the automaton for the commonest tokens: words, numbers,
-// runs of line feeds, quoted strings and parentheses. Each answers the rule
-// and the length the automaton would give, or 0 when only the automaton can
-// tell; why the answers agree is set out at each one. A NUL where the token
-// might go on (the end of the loaded text, or a NUL of the text) always
-// leaves the token to the automaton.
+// Shortcuts past the automaton for the commonest tokens: words (and names
+// before an arrow), numbers, runs of line feeds, quoted strings,
+// parentheses and braces. Each answers the rule and the length the
+// automaton would give, or 0 when only the automaton can tell; why the
+// answers agree is set out at each one. A NUL where the token might go on
+// (the end of the loaded text, or a NUL of the text) always leaves the
+// token to the automaton.
 #pragma once
 
 #include <cstdint>
@@ -96,37 +97,59 @@ inline bool MayBeMethodPhrase(const unsigned char *text, int at)
     return false;
 }
 
+// w[0..n) is the text s, letter case as written.
+inline bool IsExactly(const unsigned char *w, int n, const char *s)
+{
+    for (int i = 0; i < n; ++i)
+        if (w[i] != static_cast<unsigned char>(s[i]))  // s's NUL ends a shorter s
+            return false;
+    return s[n] == '\0';
+}
+
 // The rule of a token that is exactly the word w[0..n).
 inline int RuleOfWord(const unsigned char *w, int n)
 {
-    static const char *const kPseudo[] = {"__FILE__", "__FILEPATH__", "__LINE__", "__DATE__", "__TIME__"};
+    static constexpr const char *kPseudo[] = {"__FILE__", "__FILEPATH__", "__LINE__", "__DATE__", "__TIME__"};
     if (n == 3 && Spells(w, n, "nil", 3))
         return 40;
     if (w[0] == '_' && w[1] == '_')
-        for (int i = 0; i < 5; ++i) {
-            size_t length = std::strlen(kPseudo[i]);
-            if (length == static_cast<size_t>(n) && std::memcmp(w, kPseudo[i], length) == 0)
+        for (int i = 0; i < 5; ++i)
+            if (IsExactly(w, n, kPseudo[i]))
                 return 41 + i;
-        }
     return 48;
 }
 
-// At "-": an arrow, or perhaps one (the end of the loaded text follows)?
-inline bool ArrowAt(const unsigned char *text) { return text[1] == '>' || text[1] == '\0'; }
+// The rule of a name right before an arrow (rule 51: the name, blanks, "->").
+constexpr int kNameBeforeArrowRule = 51;
+
+// W = text[0..n), perhaps blanks, then "-" at text[at]: with ">" after it,
+// the token is W, the blanks and the arrow by rule 51 (rules 49 and 50,
+// listed before it, match the same text when W is FIELD or MEMVAR: those
+// are left to the automaton), so its length; a NUL after "-" leaves the
+// token to the automaton (0); anything else ends it at W (n).
+inline int LengthAtTheArrow(const unsigned char *text, int n, int at)
+{
+    if (text[at + 1] == '\0')
+        return 0;
+    if (text[at + 1] != '>')
+        return n;
+    return Spells(text, n, "field", 5) || Spells(text, n, "memvar", 6) ? 0 : at + 2;
+}
 
 // After a word W = text[0..n) and blanks, at text[d] a letter, "-", "(" or
-// a NUL: does the token still end at W (see EndsAtTheWord)? Out of line, so
-// that EndsAtTheWord stays small enough to be inlined.
-[[gnu::noinline]] inline bool EndsBeforeTheBlanks(const unsigned char *text, int n, int d, bool letters)
+// a NUL: the token's length (see TokenLengthAtTheWord). Out of line, so
+// that TokenLengthAtTheWord stays small enough to be inlined.
+[[gnu::noinline]] inline int LengthPastTheBlanks(const unsigned char *text, int n, int d, bool letters)
 {
     unsigned char next = text[d];
     if (next == '\0')
-        return false;
+        return 0;
     if (next == '-')
-        return !ArrowAt(text + d);
+        return LengthAtTheArrow(text, n, d);
     if (next == '(')
-        return !Spells(text, n, "field", 5);
-    return letters ? !OpensAPhrase(text, n) && !MayBeMethodPhrase(text, d) : !InitOrExitWithDigits(text, n);
+        return Spells(text, n, "field", 5) ? 0 : n;
+    bool ends = letters ? !OpensAPhrase(text, n) && !MayBeMethodPhrase(text, d) : !InitOrExitWithDigits(text, n);
+    return ends ? n : 0;
 }
 
 // A token in the normal start state beginning with a letter or "_" can only
@@ -142,31 +165,49 @@ inline bool ArrowAt(const unsigned char *text) { return text[1] == '>' || text[1
 //   blanks, then "->" (49 to 51) or "(" after FIELD (52), or a letter when
 //   W is INIT or EXIT with digits (59, 61) or W, letters only, opens a
 //   phrase of rules 53 to 62 or may begin a method phrase (63).
-// EndsAtTheWord answers whether none of these holds; `letters` says that W
-// is letters only.
-inline bool EndsAtTheWord(const unsigned char *text, int n, bool letters, bool lineStart)
+// An arrow ends every one of them: rule 51 (or 49, 50) takes W, the blanks
+// and "->", and nothing longer.
+// TokenLengthAtTheWord answers n when none of these holds (the token is W),
+// the length of W with the blanks and the arrow for rule 51, else 0 (the
+// automaton's); `letters` says that W is letters only. How far it looks:
+// Reach::Whole as said; Reach::Near does not look past blanks that a
+// letter, "-", "(" or a NUL follows, and answers kLookFarther there (the
+// scanner's quick path asks so, and leaves those words to a shortcut of
+// the whole reach: what lies past the blanks takes most of the code).
+enum class Reach { Near, Whole };
+constexpr int kLookFarther = -1;
+
+template <Reach R>
+[[gnu::always_inline]] inline int TokenLengthAtTheWord(const unsigned char *text, int n, bool letters, bool lineStart)
 {
     if (lineStart && Spells(text, n, "super", 5))
-        return false;
+        return 0;
     unsigned char c = text[n];
     if (Is(c, BLANK)) {
         int d = n + 1;
         while (Is(text[d], BLANK))
             ++d;
-        return !Is(text[d], AFTER_BLANKS) || EndsBeforeTheBlanks(text, n, d, letters);
+        if (!Is(text[d], AFTER_BLANKS))
+            return n;
+        if constexpr (R == Reach::Near)
+            return kLookFarther;
+        return LengthPastTheBlanks(text, n, d, letters);
     }
     if (c == '(')
-        return !Spells(text, n, "field", 5);
+        return Spells(text, n, "field", 5) ? 0 : n;
     if (c == '-')
-        return !ArrowAt(text + n);
-    return !(c == '&' || c == '.' || c == '\0');
+        return LengthAtTheArrow(text, n, n);
+    return c == '&' || c == '.' || c == '\0' ? 0 : n;
 }
 
 // When the token is W, the first rule matching exactly W wins: 40 for NIL in
 // any case, 41 to 45 for the pseudo-constants, else 48 (listed before 77 and
 // 78, which match a one-letter W). Only the characters in AFTER_WORD, or the
-// start of a line, can make the token longer.
-inline int Word(const unsigned char *text, bool lineStart, int &length)
+// start of a line, can make the token longer. Reach::Near answers
+// kLookFarther past blanks (see TokenLengthAtTheWord) and for a word
+// beginning with "__", which may be a pseudo-constant.
+template <Reach R = Reach::Whole>
+[[gnu::always_inline]] inline int Word(const unsigned char *text, bool lineStart, int &length)
 {
     const unsigned char *end = text + 1;
     while (Is(*end, LETTER))
@@ -175,8 +216,17 @@ inline int Word(const unsigned char *text, bool lineStart, int &length)
     while (Is(*end, WORD))
         ++end;
     const int n = static_cast<int>(end - text);
-    if ((Is(*end, AFTER_WORD) || lineStart) && !EndsAtTheWord(text, n, letters, lineStart))
-        return 0;
+    if (Is(*end, AFTER_WORD) || lineStart) {
+        const int t = TokenLengthAtTheWord<R>(text, n, letters, lineStart);
+        if (t <= 0)
+            return t;
+        if (t > n) {
+            length = t;
+            return kNameBeforeArrowRule;
+        }
+    }
+    if (R == Reach::Near && text[0] == '_' && text[1] == '_')
+        return kLookFarther;
     length = n;
     return RuleOfWord(text, n);
 }
@@ -230,6 +280,37 @@ inline int Parenthesis(const unsigned char *text, int &length)
         return 77;
     length = n + 1;
     return 37;
+}
+
+// A token beginning with "{" can only be matched by rules 34 ("{", blanks,
+// "|"), 35 (the same, blanks, "|"), 36 ("{", blanks, "}"), 77 and 78 (one
+// character): the longest of 35, 34 and 36 that the text begins with, else
+// "{" alone by rule 77 (listed before 78); a NUL where the token might go
+// on leaves it to the automaton.
+inline int Brace(const unsigned char *text, int &length)
+{
+    int n = 1;
+    while (Is(text[n], BLANK))
+        ++n;
+    if (text[n] == '\0')
+        return 0;
+    if (text[n] == '}') {
+        length = n + 1;
+        return 36;
+    }
+    if (text[n] != '|')
+        return 77;
+    int m = n + 1;
+    while (Is(text[m], BLANK))
+        ++m;
+    if (text[m] == '\0')
+        return 0;
+    if (text[m] == '|') {
+        length = m + 1;
+        return 35;
+    }
+    length = n + 1;
+    return 34;
 }
 
 // A token beginning with a digit can only be matched by rules 4 ("0x" and

@@ -28,14 +28,21 @@ inline int IdentifierToken(const char *text, size_t n)
     return IDENTIFIER;
 }
 
+// A word to be looked up that MayBeKeyword lets through: a keyword active
+// in the current context, or IDENTIFIER.
+inline int KeywordOrIdentifierToken(const char *text, size_t n)
+{
+    const KeywordRow *row = FindKeywordReadable16(text, n);
+    if (row && ContextHas(row->requiredContext))
+        return RecogniseKeyword(*row);
+    return IdentifierToken(text, n);
+}
+
 // The word action: a keyword active in the current context, or IDENTIFIER.
 inline int WordToken(const char *text, size_t n)
 {
     yylval.flags = 0;
-    if (KeywordsLookedUp() && MayBeKeyword(text, n)) {
-        const KeywordRow *row = FindKeywordReadable16(text, n);
-        if (row && ContextHas(row->requiredContext))
-            return RecogniseKeyword(*row);
-    }
+    if (KeywordsLookedUp() && MayBeKeyword(text, n))
+        return KeywordOrIdentifierToken(text, n);
     return IdentifierToken(text, n);
 }

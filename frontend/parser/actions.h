@@ -1,7 +1,9 @@
 // Semantic actions, dispatched by rule number.
 //
-// An action receives $$ (preset by the engine to a copy of $1) and the
-// right-hand side: rhs[k] is $k, for k from 1 to the rule's length.
+// An action receives $$ and the right-hand side: rhs[k] is $k, for k from 1
+// to the rule's length. $$ is the stack slot of $1 itself (so it starts as
+// $1): an action reads what it needs of $1 before it writes $$, and what
+// it writes into rhs[1] is part of $$.
 #pragma once
 
 #include <span>

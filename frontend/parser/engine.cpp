@@ -43,11 +43,8 @@ RuleInfo rules[YYNRULES];
 bool rulesReady = false;
 bool rulesWithActions = false;
 
-int ReadToken()
-{
-    int token = yylex();
-    return token < 0 ? 0 : token;
-}
+// yylex answers 0 at the end of the input, a token number otherwise.
+int ReadToken() { return yylex(); }
 
 void TraceReduce(int rule)
 {
@@ -110,17 +107,24 @@ inline int EnterGoto(unsigned entry, int &yychar)
 
 // The stacks run in parallel: entry k of values holds the semantic value of
 // the symbol that state k was entered by. A reduction leaves $$ in the
-// slot of $1, where the push of the goto state would put it; a rule
-// without an action therefore copies nothing. The counters live in locals
-// (registers); nothing outside the engine reads them. Tracing is a template
-// argument so that the untraced loop does not test for it at every step.
+// slot of $1, where the push of the goto state would put it: the action
+// works on that slot itself, so no rule copies its value in or out. The
+// counters live in locals (registers); nothing outside the engine reads
+// them. Tracing is a template argument so that the untraced loop does not
+// test for it at every step.
+//
+// Error recovery: three shifts must follow a syntax error before the next
+// one is reported, and right after one (no shift yet) a token that cannot
+// be shifted is discarded. The engine counts shifts rather than counting
+// down after each error, which a shift would have to test.
 template <bool Trace>
 int Parse()
 {
     int *const stateStack = engine.states;
     LData *const values = engine.values;
     int yychar = -1;     // lookahead; -1 when none has been read
-    int yyerrflag = 0;   // 3 right after an error, counting down per shift
+    uint64_t shifts = 0;                 // of tokens (not of the error token)
+    uint64_t shiftsAtError = shifts - 3;  // as if an error had been three shifts ago
     int top = 0;         // index of the top entry
     int state = 0;
     stateStack[0] = 0;
@@ -143,8 +147,7 @@ int Parse()
                     values[top] = yylval;
                     yychar = -1;
                     state = target;
-                    if (yyerrflag > 0)
-                        --yyerrflag;
+                    ++shifts;
                     continue;
                 }
             }
@@ -162,6 +165,10 @@ int Parse()
             }
             // A syntax error: recover.
             if (rule == 0) {
+                // 3 right after an error, one less for each shift since, 0
+                // from the third shift on.
+                const uint64_t since = shifts - shiftsAtError;
+                const int yyerrflag = since >= 3 ? 0 : 3 - static_cast<int>(since);
                 if (yyerrflag == 3) {
                     if (yychar == 0)
                         return 1;
@@ -173,7 +180,7 @@ int Parse()
                     TraceSyntaxError(yychar);
                     SyntaxError("syntax error", yychar);
                 }
-                yyerrflag = 3;
+                shiftsAtError = shifts;
                 // The value pushed with the error token is the current
                 // yyval: the one pushed last, still on top.
                 LData value = values[top];
@@ -199,21 +206,23 @@ int Parse()
         // action runs; $$ is preset to $1.
         const RuleInfo &r = rules[rule];
         top -= r.length;
-        int slot = top + 1;
-        // An empty rule has no $1: its $$ starts as the position of the
-        // token read last, never as what an earlier parse left in the slot.
-        if (r.length == 0)
-            values[slot] = LData{0, 0, yylval.line, yylval.streamLine, 0};
+        const int slot = top + 1;
         const unsigned entry = r.gotoRow[stateStack[top]];
         if (Trace)
             TraceReduce(rule);
-        if (r.action) {
-            LData yyval = values[slot];
-            r.action(yyval, &values[top]);  // rhs[k] is $k
-            values[slot] = yyval;
+        if (r.length != 0) {
+            if (r.action)
+                r.action(values[slot], &values[top]);  // $$ in place; rhs[k] is $k
+        } else {
+            // An empty rule has no $1: its $$ starts as the position of the
+            // token read last, never as what an earlier parse left in the
+            // slot. Only an empty rule pushes past the top.
+            values[slot] = LData{0, 0, yylval.line, yylval.streamLine, 0};
+            if (r.action)
+                r.action(values[slot], &values[top]);
+            if (slot >= kStackDepth)
+                return Overflow();
         }
-        if (slot >= kStackDepth)
-            return Overflow();
         top = slot;
         // An action appended generated source after the end of the input,
         // which had been read as the lookahead (a class's initComponent

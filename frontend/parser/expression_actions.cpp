@@ -87,8 +87,8 @@ void ExpressionListAppend(LData &, LData *rhs) { SnodeAppendLeft(G(), rhs[1].val
 void AssignInExpression(LData &yyval, LData *rhs)
 {
     uint32_t op = SnodeOperator(G(), static_cast<int>(rhs[2].value), rhs[2]);
-    SetNode(yyval, op);
     SnodeSetLeftRight(G(), op, rhs[1].value, rhs[3].value);
+    SetNode(yyval, op);
 }
 
 // Rules 138, 155, 157, 158, 161, 185-187: an operator whose code is not

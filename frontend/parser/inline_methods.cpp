@@ -37,18 +37,21 @@ void BeginInlineMethodBody()
 
 void BuildInlineMethod(LData &yyval, LData *rhs, const InlineForm &form, const MethodMemberKinds &kinds)
 {
-    LData &token = rhs[1];
+    const LData &token = rhs[1];  // also $$, whose value word changes below
     const LData &nameAt = rhs[form.name];
     char *name = form.parameters ? Text(nameAt) : Text(Node(nameAt.value).data);
-    if (token.flags & FLAG_DEFERRED) {
+    // A deferred inline method is warned of and built as any other; the
+    // token's flags word, which $$ keeps, stays as it was.
+    uint32_t flags = token.flags;
+    if (flags & FLAG_DEFERRED) {
         Qe2Va1Warning(MSG_INLINE_DEFERRED, nullptr, token.line, 0, name);
-        token.flags &= ~FLAG_DEFERRED;
+        flags &= ~FLAG_DEFERRED;
     }
 
     uint32_t member = Snode(G(), kinds.member, token);
     uintptr_t nameNode = form.parameters ? SnodeIdentifier(G(), name, nameAt) : nameAt.value;
     SnodeSetLeft(G(), member, nameNode);
-    Node(member).flags = MethodMemberFlags(token.flags, kinds);
+    Node(member).flags = MethodMemberFlags(flags, kinds);
     SetNode(yyval, member);
 
     bool classMethod = kinds.classBit != 0;

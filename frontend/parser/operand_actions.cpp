@@ -363,16 +363,18 @@ void Name(LData &yyval, LData *rhs) { SetNode(yyval, NameNode(rhs[1])); }
 // Rule 287: IDENTIFIER AS IDENTIFIER.
 void TypedParameter(LData &yyval, LData *rhs)
 {
-    SetNode(yyval, NameNode(rhs[1]));
-    AddTypedParameter(nullptr, &rhs[1], &rhs[3]);
+    uint32_t n = NameNode(rhs[1]);
+    AddTypedParameter(nullptr, &rhs[1], &rhs[3]);  // reads the name in $1
+    SetNode(yyval, n);
 }
 
 // Rule 288: IDENTIFIER IDENTIFIER AS IDENTIFIER, a prefix (REF) before the
 // name; the component model checks the prefix.
 void PrefixedTypedParameter(LData &yyval, LData *rhs)
 {
-    SetNode(yyval, NameNode(rhs[2]));
-    AddTypedParameter(&rhs[1], &rhs[2], &rhs[4]);
+    uint32_t n = NameNode(rhs[2]);
+    AddTypedParameter(&rhs[1], &rhs[2], &rhs[4]);  // reads the prefix in $1
+    SetNode(yyval, n);
 }
 
 // Rules 293-295: the keywords FIELD, EVENT, HANDLER used as names, in

@@ -194,7 +194,9 @@ struct ForParts {
     const LData &keyword, &variable, &start, &limit;
 };
 
-uint32_t ForHeader(LData &yyval, const ForParts &f, SLOOP *&loop)
+// The FOR node with the loop variable and its initial assignment; $$ is
+// set last, since f.keyword is the slot of $1.
+uint32_t ForHeader(const ForParts &f, SLOOP *&loop)
 {
     uint32_t node = SnodeFor(G(), f.keyword);
     uintptr_t v = f.variable.value;
@@ -205,7 +207,6 @@ uint32_t ForHeader(LData &yyval, const ForParts &f, SLOOP *&loop)
     loop = reinterpret_cast<SLOOP *>(Node(node).data);
     loop->var = c1;
     loop->init = init;
-    SetNode(yyval, node);
     return node;
 }
 
@@ -213,7 +214,7 @@ void For(LData &yyval, LData *rhs)  // 111: FOR v := e1 TO e2 eol statements NEX
 {
     ForParts f{rhs[1], rhs[2], rhs[4], rhs[6]};
     SLOOP *loop = nullptr;
-    ForHeader(yyval, f, loop);
+    uint32_t node = ForHeader(f, loop);
     uintptr_t v = f.variable.value;
     uint32_t cond = SnodeExpression(G(), Compare(LE, v, f.start, f.limit), f.limit);
     uint32_t incr = SnodeExpression(G(), Clone(v, f.limit, kPreIncrement), f.limit);
@@ -221,6 +222,7 @@ void For(LData &yyval, LData *rhs)  // 111: FOR v := e1 TO e2 eol statements NEX
     loop->incr = incr;
     loop->body = static_cast<uint32_t>(rhs[8].value);
     SnodeChainsDone(G(), loop->body);
+    SetNode(yyval, node);
 }
 
 // A constant step's sign decides the direction now; any other step when
@@ -229,7 +231,7 @@ void ForStep(LData &yyval, LData *rhs)  // 112: ... STEP s eol statements NEXT
 {
     ForParts f{rhs[1], rhs[2], rhs[4], rhs[6]};
     SLOOP *loop = nullptr;
-    ForHeader(yyval, f, loop);
+    uint32_t node = ForHeader(f, loop);
     uintptr_t v = f.variable.value;
     uintptr_t step = rhs[8].value;
     uintptr_t k = Node(step).data;
@@ -258,11 +260,12 @@ void ForStep(LData &yyval, LData *rhs)  // 112: ... STEP s eol statements NEXT
         cond = i;
         incr = AddStep(v, f.variable, f.limit, step);
     }
-    loop = reinterpret_cast<SLOOP *>(Node(yyval.value).data);
+    loop = reinterpret_cast<SLOOP *>(Node(node).data);
     loop->cond = cond;
     loop->incr = incr;
     loop->body = static_cast<uint32_t>(rhs[10].value);
     SnodeChainsDone(G(), loop->body);
+    SetNode(yyval, node);
 }
 
 // --- DO calls -----------------------------------------------------------

@@ -70,10 +70,10 @@ inline size_t SharedTextSlot(uint64_t key, const NameTable &t) { return static_c
 
 }  // namespace lyngraph
 
-// MPShared for text that may be read 16 bytes from its start, past its end
-// (a scanner's buffer): a text of up to 16 bytes that the current graph has
-// already is found here; anything else goes to MPShared.
-[[gnu::always_inline]] inline char *MPSharedReadable16(const char *text, unsigned long n)
+// The current graph's copy of a text of up to 16 bytes that it has already,
+// or null (a longer text, or one it has not). The text may be read 16
+// bytes from its start, past its end (a scanner's buffer).
+[[gnu::always_inline]] inline char *MPSharedFoundReadable16(const char *text, unsigned long n)
 {
     using namespace lyngraph;
     const NameTable &t = *currentSharedTexts;
@@ -95,7 +95,16 @@ inline size_t SharedTextSlot(uint64_t key, const NameTable &t) { return static_c
                 return const_cast<char *>(s.text);
         }
     }
-    return MPShared(text, n);
+    return nullptr;
+}
+
+// MPShared for text that may be read 16 bytes from its start: a text of up
+// to 16 bytes that the current graph has already is found inline; anything
+// else goes to MPShared.
+[[gnu::always_inline]] inline char *MPSharedReadable16(const char *text, unsigned long n)
+{
+    char *copy = MPSharedFoundReadable16(text, n);
+    return copy ? copy : MPShared(text, n);
 }
 
 // n bytes (n at least 1) of the current graph's pool, aligned to 8 bytes,

@@ -5,11 +5,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "kind_rows.h"
 #include "lyngraph.h"
 #include "lyngraph_pool.h"
 
@@ -215,31 +217,48 @@ Arena &CurrentArena();
 NamePool &CurrentNames();
 NamePool &ProcessNames();
 
-// The kind table (kind_table.cpp), and its data classes by kind alone for
-// the node-making path.
+// The kind table (kind_table.cpp); its data classes by kind alone, for the
+// node-making path, are in kind_rows.h.
 extern const std::array<SKindInfo, 256> kindTable;
-extern const std::array<uint8_t, 256> dataClassOfKind;
 
 // The growing side of NewNode: room for one more node, with the graph's
 // words updated; false when memory runs out.
 bool MakeRoomForNode(_sgraph *g);
 
+// The node after the last, the array having room for it (see NewNode):
+// cleared whole, then its fields set (fewer stores than a bit field in an
+// initializer takes).
+inline uint32_t PushNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data)
+{
+    SgraphStore &s = *g->store;
+    size_t index = s.nodes.size();
+    SNODE &node = s.nodes.AppendUninitialised();
+    const auto k = static_cast<uint8_t>(kind);
+    std::memset(&node, 0, sizeof node);
+    node.data = data;
+    node.dataClass = dataClassOfKind[k];
+    node.line = line;
+    node.streamLine = streamLine;
+    node.kind = k;
+    g->count = index + 1;
+    return static_cast<uint32_t>(index);
+}
+
+// NewNode when the node array is full: it grows first (node_store.cpp).
+uint32_t NewNodeAfterGrowing(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data);
+
 // A new node of the given kind at the given position, its data word set
 // and every other field zero; 0 when the graph cannot grow. The data class
-// comes from the kind table.
+// comes from the kind table. Growing is a call of its own, so that the
+// common path keeps nothing across a call.
 inline uint32_t NewNode(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data = 0)
 {
     if (!g)
         return 0;
-    SgraphStore &s = *g->store;
-    if (s.nodes.size() == s.nodes.capacity() && !MakeRoomForNode(g))
-        return 0;
-    size_t index = s.nodes.size();
-    SNODE &node = s.nodes.AppendUninitialised();
-    const auto k = static_cast<uint8_t>(kind);
-    node = SNODE{data, 0, dataClassOfKind[k], 0, 0, 0, 0, line, streamLine, k, 0, 0, 0};
-    g->count = index + 1;
-    return static_cast<uint32_t>(index);
+    const SgraphStore &s = *g->store;
+    if (s.nodes.size() == s.nodes.capacity())
+        return NewNodeAfterGrowing(g, kind, line, streamLine, data);
+    return PushNode(g, kind, line, streamLine, data);
 }
 
 // Note that a link call replaced a nonzero link: all tail caches go stale.

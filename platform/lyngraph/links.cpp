@@ -8,12 +8,22 @@ using lyngraph::Valid;
 
 namespace {
 
-void SetChainLink(_sgraph *g, uint32_t &link, uintptr_t to)
+// A nonzero link replaced: every tail entry goes stale first. A call of
+// its own, made last, so that the common way keeps nothing across a call.
+[[gnu::noinline]] void ReplaceChainLink(_sgraph *g, uint32_t &link, uintptr_t to)
+{
+    lyngraph::ChainsChanged(g);
+    link = static_cast<uint32_t>(to);
+    if (to)
+        lyngraph::ChainsFinishedAt(g, link);
+}
+
+inline void SetChainLink(_sgraph *g, uint32_t &link, uintptr_t to)
 {
     if (to != 0 && !Valid(g, to))
         return;
     if (link != 0 && link != to)
-        lyngraph::ChainsChanged(g);
+        return ReplaceChainLink(g, link, to);
     link = static_cast<uint32_t>(to);
     if (to)
         lyngraph::ChainsFinishedAt(g, link);

@@ -107,6 +107,11 @@ bool MakeRoomForNode(_sgraph *g)
     return true;
 }
 
+uint32_t NewNodeAfterGrowing(_sgraph *g, unsigned kind, int32_t line, int32_t streamLine, uintptr_t data)
+{
+    return MakeRoomForNode(g) ? PushNode(g, kind, line, streamLine, data) : 0;
+}
+
 void ChainsChanged(_sgraph *g)
 {
     SgraphStore &s = *g->store;
