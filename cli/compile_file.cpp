@@ -77,16 +77,14 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
 {
     FileResult r;
     r.name = path == "-" ? kStandardInputName : path;
-    // Text that a full preprocessor produced is compiled where it was read
-    // (one block, no copy); the light preprocessor works on a string.
+    // A file is read into one block: text that a full preprocessor produced
+    // is compiled there, and the light preprocessor reads it there.
     bool light = cmd.preprocess == PreprocessMode::Light;
     SourceText block;
     std::string text, reason;
     bool read = true;
     if (given)
         text = *given;
-    else if (light)
-        read = ReadSourceFile(path, text, reason);
     else
         read = ReadSourceFile(path, block, reason);
     if (!read) {
@@ -100,7 +98,9 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
         pp::Options options;
         options.includeDirs = cmd.includeDirs;
         options.defines = cmd.defines;
-        pre = pp::Preprocess(r.name, text, options);
+        std::string_view source = given ? std::string_view(text)
+                                        : std::string_view(block.data() ? block.data() : "", block.size());
+        pre = pp::Preprocess(r.name, source, options);
         for (const pp::Message &m : pre.messages)
             Count(r, cmd, {m.severity == pp::Severity::Error ? Severity::Error : Severity::Warning, m.code, m.file,
                            m.line, m.column, m.text, {}});
@@ -110,6 +110,7 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
             return r;
         text.swap(pre.text);
         std::string().swap(pre.text);  // the text as read: not needed any more
+        block = SourceText();
     }
 
     _codebuf buf{text.data(), static_cast<uint32_t>(text.size())};

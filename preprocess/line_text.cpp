@@ -2,6 +2,8 @@
 #include "line_text.h"
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace pp {
@@ -45,9 +47,11 @@ bool StartsWord(std::string_view rest, std::string_view word)
 {
     if (rest.size() < word.size())
         return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(rest[i])) != word[i])
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char c = rest[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != word[i])
             return false;
+    }
     return rest.size() == word.size() || !IsWordChar(rest[word.size()]);
 }
 
@@ -63,16 +67,24 @@ bool IsCommentLine(std::string_view line)
 
 }  // namespace
 
-// The characters that may begin a comment ("//", "/*", "&&").
-struct CommentStarts {
-    bool first[256] = {};
-    constexpr CommentStarts()
-    {
-        first[static_cast<unsigned char>('/')] = true;
-        first[static_cast<unsigned char>('&')] = true;
-    }
-};
-constexpr CommentStarts kCommentStarts;
+// Whether a comment ("//", "/*", "&&") begins at k (k + 1 < line's size).
+inline bool CommentStartsAt(std::string_view line, size_t k)
+{
+    char c = line[k], d = line[k + 1];
+    return (c == '/' && (d == '/' || d == '*')) || (c == '&' && d == '&');
+}
+
+// Whether eight bytes hold a '/' or an '&': a byte equal to the one looked
+// for is zero after the xor, and subtracting one from it sets its high bit
+// (a borrow may mark a byte above it too, which only costs a closer look).
+inline bool MayHoldCommentStart(uint64_t v)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    const uint64_t slash = v ^ (kOnes * '/');
+    const uint64_t amp = v ^ (kOnes * '&');
+    return ((((slash - kOnes) & ~slash) | ((amp - kOnes) & ~amp)) & kHighs) != 0;
+}
 
 // The word after position `at` of rest (blanks skipped), as a view.
 std::string_view WordAfter(std::string_view rest, size_t at)
@@ -89,28 +101,52 @@ std::string_view WordAfter(std::string_view rest, size_t at)
 bool IsPlainLine(std::string_view line)
 {
     const size_t n = line.size();
-    for (size_t k = 0; k + 1 < n; ++k) {
-        if (!kCommentStarts.first[static_cast<unsigned char>(line[k])])
-            continue;
-        char c = line[k], d = line[k + 1];
-        if ((c == '/' && (d == '/' || d == '*')) || (c == '&' && d == '&'))
-            return false;
+    if (n >= 9) {
+        // Eight positions at a time, each with its pair's second after it;
+        // the last eight (n - 9 to n - 2) may overlap the ones before.
+        for (size_t k = 0;; k += 8) {
+            if (k > n - 9)
+                k = n - 9;
+            uint64_t v;
+            std::memcpy(&v, line.data() + k, sizeof v);
+            if (MayHoldCommentStart(v))
+                for (size_t j = k; j < k + 8; ++j)
+                    if (CommentStartsAt(line, j))
+                        return false;
+            if (k == n - 9)
+                break;
+        }
+    } else {
+        for (size_t k = 0; k + 1 < n; ++k)
+            if (CommentStartsAt(line, k))
+                return false;
     }
-    size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
+    size_t first = 0;
+    while (first < n && (line[first] == ' ' || line[first] == '\t'))
+        ++first;
+    if (first == n)
         return true;
-    if (line[line.find_last_not_of(" \t")] == ';')
+    size_t last = n - 1;
+    while (line[last] == ' ' || line[last] == '\t')
+        --last;  // stops at `first` at the latest
+    if (line[last] == ';')
         return false;  // joins the next line
     std::string_view rest = line.substr(first);
-    char c = rest[0];
-    if (c == '#' || c == '*' || c == '?' || StartsWord(rest, "NOTE"))
+    const char c = rest[0];
+    if (c == '#' || c == '*' || c == '?')
         return false;
-    // DO WHILE and NEXT var are translated; DO CASE, DO proc, a bare NEXT not.
-    if (StartsWord(rest, "DO"))
-        return !StartsWord(WordAfter(rest, 2), "WHILE");
-    if (StartsWord(rest, "NEXT"))
-        return WordAfter(rest, 4).empty();
-    return true;
+    switch (c | 0x20) {  // the letter's lower case
+    case 'n':
+        if (StartsWord(rest, "NOTE"))
+            return false;
+        // NEXT var is translated, a bare NEXT not.
+        return !StartsWord(rest, "NEXT") || WordAfter(rest, 4).empty();
+    case 'd':
+        // DO WHILE is translated; DO CASE, DO proc not.
+        return !StartsWord(rest, "DO") || !StartsWord(WordAfter(rest, 2), "WHILE");
+    default:
+        return true;
+    }
 }
 
 CleanLine CleanPhysicalLine(std::string_view line, int lineNumber, bool statementStart, LexState &state)

@@ -59,10 +59,10 @@ bool ReadFromDisk(const std::string &path, std::string &text, std::string &reaso
 }
 
 // The lines of text, without their line feeds (views into text).
-std::vector<std::string_view> SplitLines(const std::string &text)
+std::vector<std::string_view> SplitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
-    std::string_view rest(text);
+    std::string_view rest = text;
     while (!rest.empty()) {
         size_t end = rest.find('\n');
         if (end == std::string_view::npos)
@@ -125,7 +125,7 @@ public:
             defines_[d.name] = d.text;
     }
 
-    void File(const std::string &name, const std::string &path, const std::string &text);
+    void File(const std::string &name, const std::string &path, std::string_view text);
 
 private:
     void Report(uint32_t code, const std::string &file, int line, int column, const std::string &insert);
@@ -183,7 +183,7 @@ void Preprocessor::Emit(const std::string &file, int firstLine, const LineText &
         result_.moved[{file, firstLine}] = std::move(pieces);
 }
 
-void Preprocessor::File(const std::string &name, const std::string &path, const std::string &text)
+void Preprocessor::File(const std::string &name, const std::string &path, std::string_view text)
 {
     names_.push_back(name);
     canonical_.push_back(Canonical(path));
@@ -439,7 +439,7 @@ Position Result::Locate(const std::string &file, int line, int column) const
     return {file, at->line, at->fixed ? at->column : at->column + (column - at->outColumn)};
 }
 
-Result Preprocess(const std::string &file, const std::string &text, const Options &options)
+Result Preprocess(const std::string &file, std::string_view text, const Options &options)
 {
     Result result;
     result.text.reserve(text.size() + text.size() / 8);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -78,7 +79,7 @@ struct Result {
 };
 
 // Preprocess the text of file (the name messages and #line give it).
-Result Preprocess(const std::string &file, const std::string &text, const Options &options);
+Result Preprocess(const std::string &file, std::string_view text, const Options &options);
 
 // The message table of the preprocessor (pp_messages.def).
 struct MessageInfo {

@@ -190,6 +190,26 @@ TEST(LightPreprocessor, PositionsMapBackToTheOriginalLines)
     }
 }
 
+// A line comment is found wherever it begins on a line of any length
+// (lines are looked at eight characters at a time); a lone "/" or "&" is
+// no comment.
+TEST(LightPreprocessor, CommentsAtEveryPlaceOfALine)
+{
+    for (const char *marker : {"//", "&&"}) {
+        for (size_t n = 2; n <= 26; ++n) {
+            for (size_t at = 0; at + 2 <= n; ++at) {
+                std::string line(n, 'a');
+                line.replace(at, 2, marker);
+                pp::Result r = pp::Preprocess("t.src", line + "\n", pp::Options{});
+                EXPECT_EQ(r.text.find(marker), std::string::npos) << line;
+                EXPECT_EQ(r.text.substr(0, at), line.substr(0, at)) << line;
+            }
+        }
+    }
+    for (const char *plain : {"a/b", "x := a / b & c", "x := 1 /", "x := \"&\" + c /", "        x := a/b/c&d&e"})
+        EXPECT_EQ(pp::Preprocess("t.src", std::string(plain) + "\n", pp::Options{}).text, std::string(plain) + "\n");
+}
+
 TEST(LightPreprocessor, EveryMessageCodeIsUniqueAndInItsOwnRange)
 {
     std::map<uint32_t, int> seen;
