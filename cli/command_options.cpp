@@ -61,20 +61,25 @@ bool ParseNumber(const char *text, int &value)
     return true;
 }
 
-bool ParseOnOff(const std::string &text, bool &on)
+template <typename T>
+struct Word {
+    const char *text;
+    T value;
+};
+
+template <typename T, size_t N>
+bool ParseWord(const std::string &text, const Word<T> (&words)[N], T &out)
 {
-    static const struct {
-        const char *word;
-        bool on;
-    } kWords[] = {{"1", true}, {"yes", true}, {"on", true}, {"true", true},
-                  {"0", false}, {"no", false}, {"off", false}, {"false", false}};
-    for (const auto &w : kWords)
-        if (text == w.word) {
-            on = w.on;
+    for (const Word<T> &w : words)
+        if (text == w.text) {
+            out = w.value;
             return true;
         }
     return false;
 }
+
+constexpr Word<bool> kOnOff[] = {{"1", true}, {"yes", true}, {"on", true}, {"true", true},
+                                 {"0", false}, {"no", false}, {"off", false}, {"false", false}};
 
 // "N[=VALUE]" of --option.
 bool SetByNumber(const std::string &spec, std::string &error)
@@ -157,7 +162,7 @@ int ParseSwitch(const std::string &arg, Command &cmd)
             continue;
         if (eq != std::string::npos) {
             bool value = false;
-            if (!on || !ParseOnOff(text.substr(eq + 1), value))
+            if (!on || !ParseWord(text.substr(eq + 1), kOnOff, value))
                 return name == "color" && on ? 0 : -1;  // --color=WHEN is read elsewhere
             on = value;
         }
@@ -193,23 +198,6 @@ bool TakeValue(const std::string &arg, const char *shortName, const char *longNa
     if (matched && value.empty())
         error = arg + " needs a value (see --help)";
     return matched;
-}
-
-template <typename T>
-struct Word {
-    const char *text;
-    T value;
-};
-
-template <typename T, size_t N>
-bool ParseWord(const std::string &text, const Word<T> (&words)[N], T &out)
-{
-    for (const Word<T> &w : words)
-        if (text == w.text) {
-            out = w.value;
-            return true;
-        }
-    return false;
 }
 
 constexpr Word<GraphFormat> kGraphFormats[] = {{"text", GraphFormat::Text},

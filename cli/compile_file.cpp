@@ -77,17 +77,17 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
 {
     FileResult r;
     r.name = path == "-" ? kStandardInputName : path;
-    // A file is read into one block: text that a full preprocessor produced
-    // is compiled there, and the light preprocessor reads it there.
+    // A file is read into one block and compiled there, or its light
+    // preprocessing is; the standard input's text is used where it lies.
     bool light = cmd.preprocess == PreprocessMode::Light;
     SourceText block;
-    std::string text, reason;
-    bool read = true;
-    if (given)
-        text = *given;
-    else
-        read = ReadSourceFile(path, block, reason);
-    if (!read) {
+    std::string reason;
+    std::string_view source;
+    if (given) {
+        source = *given;
+    } else if (ReadSourceFile(path, block, reason)) {
+        source = {block.data() ? block.data() : "", block.size()};
+    } else {
         r.failed = true;
         r.failure = "cannot read '" + path + "': " + reason;
         return r;
@@ -98,8 +98,6 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
         pp::Options options;
         options.includeDirs = cmd.includeDirs;
         options.defines = cmd.defines;
-        std::string_view source = given ? std::string_view(text)
-                                        : std::string_view(block.data() ? block.data() : "", block.size());
         pre = pp::Preprocess(r.name, source, options);
         for (const pp::Message &m : pre.messages)
             Count(r, cmd, {m.severity == pp::Severity::Error ? Severity::Error : Severity::Warning, m.code, m.file,
@@ -108,14 +106,12 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
         // give messages that follow from that.
         if (pre.HasErrors())
             return r;
-        text.swap(pre.text);
-        std::string().swap(pre.text);  // the text as read: not needed any more
-        block = SourceText();
+        block = SourceText();  // the text as read: not needed any more
+        source = pre.text;
     }
 
-    _codebuf buf{text.data(), static_cast<uint32_t>(text.size())};
-    if (!light && !given)
-        buf = {block.data() ? block.data() : text.data(), static_cast<uint32_t>(block.size())};
+    // The front end reads the text in place and never writes to it.
+    _codebuf buf{const_cast<char *>(source.data()), static_cast<uint32_t>(source.size())};
     lyngen::Reset();
     std::fflush(stdout);
     _sgraph *g = FrontEnd(r.name.data(), &buf);

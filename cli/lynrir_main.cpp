@@ -178,10 +178,13 @@ int Run(int argc, char **argv)
         cli::PrepareCompiles(cmd, dumps);
         for (const std::string &file : cmd.files) {
             auto given = texts.find(file);
-            cli::FileResult r = cli::CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, dumps);
+            cli::FileResult r;
             if (file == "-" && given == texts.end()) {  // "-" that could not be read
+                r.name = cli::kStandardInputName;
                 r.failed = true;
                 r.failure = "cannot read the standard input";
+            } else {
+                r = cli::CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, dumps);
             }
             report.File(r);
         }

@@ -25,8 +25,6 @@ std::string RuleName(const char *name)
     return out;
 }
 
-const char *Level(Severity s) { return s == Severity::Error ? "error" : s == Severity::Warning ? "warning" : "note"; }
-
 std::string Location(const Diagnostic &d, const std::string &message)
 {
     std::string out = "{";
@@ -57,28 +55,19 @@ std::string Rules()
             out += ",\"help\":{\"text\":" + JsonString(std::string(e.fix) + "\nExample:\n" + e.example) + "}";
         }
         out += ",\"defaultConfiguration\":{\"level\":\"";
-        out += Level(e.severity);
+        out += SeverityName(e.severity);
         out += "\"},\"properties\":{\"code\":" + std::to_string(e.code) + "}}";
     }
     return out;
 }
 
-int RuleIndex(uint32_t code)
-{
-    const auto &catalog = Catalog();
-    for (size_t i = 0; i < catalog.size(); ++i)
-        if (catalog[i].code == code)
-            return static_cast<int>(i);
-    return -1;
-}
-
 std::string Result(const Diagnostic &d)
 {
     std::string out = "{\"ruleId\":" + JsonString(CodeName(d.code, d.severity));
-    if (int index = RuleIndex(d.code); index >= 0)
-        out += ",\"ruleIndex\":" + std::to_string(index);
+    if (const CatalogEntry *rule = FindMessage(d.code))
+        out += ",\"ruleIndex\":" + std::to_string(rule - Catalog().data());
     out += ",\"level\":\"";
-    out += Level(d.severity);
+    out += SeverityName(d.severity);
     out += "\",\"message\":{\"text\":" + JsonString(d.text) + "}";
     if (!d.file.empty())
         out += ",\"locations\":[" + Location(d, "") + "]";

@@ -34,8 +34,8 @@ private:
 // it lies. On failure returns false with the system's reason in reason (a
 // directory gives "Is a directory").
 bool ReadSourceFile(const std::string &path, SourceText &text, std::string &reason);
-// The same into a string (a copy of the block), for what works on strings:
-// the light preprocessor, the lines shown under messages.
+// The same into a string (a copy of the block), for the standard input's
+// text, which is kept for the files that name it.
 bool ReadSourceFile(const std::string &path, std::string &text, std::string &reason);
 
 }  // namespace cli

@@ -1,19 +1,21 @@
 #include "source_lines.h"
 
+#include <string_view>
+
 #include "source_file.h"
 
 namespace cli {
 namespace {
 
-std::vector<std::string> Split(const std::string &text)
+std::vector<std::string> Split(std::string_view text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
-        lines.emplace_back(text, start, end - start);
+        lines.emplace_back(text.substr(start, end - start));
         start = end + 1;
     }
     return lines;
@@ -27,10 +29,11 @@ const std::string *SourceLines::Line(const std::string &file, int line)
 {
     auto it = files_.find(file);
     if (it == files_.end()) {
-        std::string text, reason;
+        SourceText text;
+        std::string reason;
         std::vector<std::string> lines;
         if (!file.empty() && file != kStandardInputName && ReadSourceFile(file, text, reason))
-            lines = Split(text);
+            lines = Split({text.data() ? text.data() : "", text.size()});
         it = files_.emplace(file, std::move(lines)).first;
     }
     if (line < 1 || static_cast<size_t>(line) > it->second.size())

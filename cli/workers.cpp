@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "source_file.h"
+
 namespace cli {
 namespace {
 
@@ -185,7 +187,6 @@ std::string Contents(FILE *f)
                 w.dumps = Contents(dumpFile);
         }
         std::string payload = Encode(w);
-        std::string header;
         Writer h;
         h.U32(static_cast<uint32_t>(i));
         h.U32(static_cast<uint32_t>(payload.size()));
@@ -311,7 +312,7 @@ void CompileInWorkers(const Command &cmd, const std::map<std::string, std::strin
             continue;
         }
         WorkerOutput w;
-        w.result.name = cmd.files[next] == "-" ? "<stdin>" : cmd.files[next];
+        w.result.name = cmd.files[next] == "-" ? kStandardInputName : cmd.files[next];
         w.result.failed = true;
         w.result.failure = "'" + cmd.files[next] + "' not compiled: its worker process ended unexpectedly";
         done(next++, w);
