@@ -1,7 +1,6 @@
 // Comment removal and string-literal awareness for the light preprocessor.
 #include "line_text.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -41,8 +40,6 @@ bool ExpectOperandAfter(char c, bool before)
     return true;
 }
 
-namespace {
-
 bool StartsWord(std::string_view rest, std::string_view word)
 {
     if (rest.size() < word.size())
@@ -54,6 +51,8 @@ bool StartsWord(std::string_view rest, std::string_view word)
     }
     return rest.size() == word.size() || !IsWordChar(rest[word.size()]);
 }
+
+namespace {
 
 // "*" or NOTE as the first word: the whole line is a comment.
 bool IsCommentLine(std::string_view line)
@@ -101,6 +100,20 @@ std::string_view WordAfter(std::string_view rest, size_t at)
 bool IsPlainLine(std::string_view line)
 {
     const size_t n = line.size();
+    size_t first = 0;
+    while (first < n && (line[first] == ' ' || line[first] == '\t'))
+        ++first;
+    if (first == n)
+        return true;
+    size_t last = n - 1;
+    while (line[last] == ' ' || line[last] == '\t')
+        --last;  // stops at `first` at the latest
+    if (line[last] == ';')
+        return false;  // joins the next line
+    std::string_view rest = line.substr(first);
+    const char c = rest[0];
+    if (c == '#' || c == '*' || c == '?')
+        return false;
     if (n >= 9) {
         // Eight positions at a time, each with its pair's second after it;
         // the last eight (n - 9 to n - 2) may overlap the ones before.
@@ -121,20 +134,6 @@ bool IsPlainLine(std::string_view line)
             if (CommentStartsAt(line, k))
                 return false;
     }
-    size_t first = 0;
-    while (first < n && (line[first] == ' ' || line[first] == '\t'))
-        ++first;
-    if (first == n)
-        return true;
-    size_t last = n - 1;
-    while (line[last] == ' ' || line[last] == '\t')
-        --last;  // stops at `first` at the latest
-    if (line[last] == ';')
-        return false;  // joins the next line
-    std::string_view rest = line.substr(first);
-    const char c = rest[0];
-    if (c == '#' || c == '*' || c == '?')
-        return false;
     switch (c | 0x20) {  // the letter's lower case
     case 'n':
         if (StartsWord(rest, "NOTE"))

@@ -63,6 +63,9 @@ CleanLine CleanPhysicalLine(std::string_view line, int lineNumber, bool statemen
 // not begin with "#", "*", "?", NOTE, DO WHILE or NEXT and a name. Most
 // lines of a program are such lines.
 bool IsPlainLine(std::string_view line);
+// Whether rest begins with word (upper case; rest in any case) as a whole
+// word.
+bool StartsWord(std::string_view rest, std::string_view word);
 
 // Calls visit(start, length) for every word (a letter or "_", then letters,
 // digits and "_") outside string literals, in order.

@@ -193,12 +193,13 @@ void Preprocessor::File(const std::string &name, const std::string &path, std::s
     LexState lex;
     auto active = [&] { return conditionals.empty() || conditionals.back().active; };
     size_t i = 0;
+    bool endedARun = false;  // lines[i] ended a run of plain lines: it is not one
     while (i < lines.size()) {
+        const bool mayBePlain = !endedARun;
+        endedARun = false;
         const int lineNumber = static_cast<int>(i) + 1;
         size_t hash = lex.inBlockComment ? std::string::npos : DirectiveAt(lines[i]);
         if (hash != std::string::npos) {
-            LexState directiveLex;
-            CleanLine clean = CleanPhysicalLine(lines[i], lineNumber, false, directiveLex);
             size_t word = hash + 1;
             while (word < lines[i].size() && IsBlank(lines[i][word]))
                 ++word;
@@ -212,6 +213,8 @@ void Preprocessor::File(const std::string &name, const std::string &path, std::s
                     result_.text += lines[i];
                 result_.text += '\n';
             } else {
+                LexState directiveLex;
+                CleanLine clean = CleanPhysicalLine(lines[i], lineNumber, false, directiveLex);
                 lex.inBlockComment = directiveLex.inBlockComment;
                 lex.commentLine = directiveLex.commentLine;
                 lex.commentColumn = directiveLex.commentColumn;
@@ -222,7 +225,7 @@ void Preprocessor::File(const std::string &name, const std::string &path, std::s
         }
         // Lines that nothing changes go out as they are, a run of them at
         // once (they lie in text one after the other, line feeds between).
-        if (!lex.inBlockComment && defines_.empty() && IsPlainLine(lines[i])) {
+        if (mayBePlain && !lex.inBlockComment && defines_.empty() && IsPlainLine(lines[i])) {
             size_t last = i;
             while (last + 1 < lines.size() && IsPlainLine(lines[last + 1]))
                 ++last;
@@ -234,6 +237,7 @@ void Preprocessor::File(const std::string &name, const std::string &path, std::s
                 result_.text.append(last - i + 1, '\n');
             }
             i = last + 1;
+            endedARun = true;
             continue;
         }
         // A logical line: this line and those a ";" at the end joins to it.

@@ -3,7 +3,6 @@
 #include "rewrite.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -30,17 +29,6 @@ std::string ExpandText(const std::string &text, const DefineTable &defines, std:
     });
     out.append(text, copied, std::string::npos);
     return out;
-}
-
-bool IsWord(std::string_view text, size_t at, std::string_view word)
-{
-    if (text.size() - at < word.size())
-        return false;
-    for (size_t i = 0; i < word.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[at + i])) != word[i])
-            return false;
-    size_t after = at + word.size();
-    return after == text.size() || !IsWordChar(text[after]);
 }
 
 size_t SkipBlanks(const std::string &text, size_t i)
@@ -118,13 +106,14 @@ void TranslateCommands(LineText &line)
         PrintCommand(line, first);
         return;
     }
-    if (IsWord(text, first, "DO")) {
+    const std::string_view view = text;
+    if (StartsWord(view.substr(first), "DO")) {
         size_t second = SkipBlanks(text, first + 2);
-        if (second > first + 2 && IsWord(text, second, "WHILE"))
+        if (second > first + 2 && StartsWord(view.substr(second), "WHILE"))
             Blank(line, first, first + 2);
         return;
     }
-    if (IsWord(text, first, "NEXT")) {
+    if (StartsWord(view.substr(first), "NEXT")) {
         size_t var = SkipBlanks(text, first + 4);
         if (var == first + 4 || var >= text.size() || !IsWordStart(text[var]))
             return;
