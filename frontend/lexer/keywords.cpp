@@ -6,6 +6,7 @@
 
 #include "lexer/keywords.h"
 #include "lexer/tokens.h"
+#include "lyngraph_pool.h"
 
 constexpr KeywordRow kKeywords[kKeywordCount] = {
     {"announce", ANNOUNCE, 0, 0x1, 0},
@@ -192,8 +193,8 @@ public:
         if (n < 2 || n > kLongestKeyword)
             return nullptr;
         constexpr uint64_t kLower = 0x2020202020202020ull;
-        const uint64_t first = (Word(word) | kLower) & Mask(n < 8 ? n : 8);
-        const uint64_t second = n > 8 ? (Word(word + 8) | kLower) & Mask(n - 8) : 0;
+        const uint64_t first = (lyngraph::NameWord(word) | kLower) & lyngraph::kNameByteMask[n < 8 ? n : 8];
+        const uint64_t second = n > 8 ? (lyngraph::NameWord(word + 8) | kLower) & lyngraph::kNameByteMask[n - 8] : 0;
         for (unsigned slot = Hash(word, n) & kMask;; slot = (slot + 1) & kMask) {
             const Slot &s = slots_[slot];
             if (s.length == 0)
@@ -229,14 +230,6 @@ private:
         uint64_t lower[2] = {};           // word as little-endian 8-byte words
     };
     static_assert(kLongestKeyword <= 16, "a candidate fits two words");
-
-    static uint64_t Word(const char *p)
-    {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        return w;
-    }
-    static constexpr uint64_t Mask(size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
 
     // Candidates are letters only, so setting bit 0x20 lowers what can
     // match one and leaves everything else unlike any letter (a digit stays

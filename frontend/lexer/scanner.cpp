@@ -280,6 +280,16 @@ int MoveTokenToFront()
     return shift;
 }
 
+// Generated text after the last character loaded, and the sentinel after it.
+void AppendGenerated(const char *text, size_t n)
+{
+    EnsureRoom(scan.end + static_cast<int>(n));
+    scan.generatedFrom = std::min(scan.generatedFrom, scan.end + 1);
+    std::memcpy(scan.Buf() + scan.end + 1, text, n);
+    scan.end += static_cast<int>(n);
+    scan.Buf()[scan.end + 1] = '\0';
+}
+
 // Loads the next chunk after `end`; false when the text is used up (a
 // later request tries again: text may have been appended meanwhile).
 bool Load(int &shift)
@@ -297,12 +307,8 @@ bool Load(int &shift)
     // Generated source kept for after the source text goes in once the
     // last part of the caller's text is in.
     if (scan.sourceRead == scan.sourceEnd && !scan.afterSource.empty()) {
-        int kept = static_cast<int>(scan.afterSource.size());
-        EnsureRoom(scan.end + kept);
-        scan.generatedFrom = std::min(scan.generatedFrom, scan.end + 1);
-        std::memcpy(scan.Buf() + scan.end + 1, scan.afterSource.data(), scan.afterSource.size());
-        scan.end += kept;
-        n += kept;
+        n += static_cast<int>(scan.afterSource.size());
+        AppendGenerated(scan.afterSource.data(), scan.afterSource.size());
         scan.afterSource.clear();
     }
     scan.Buf()[scan.end + 1] = '\0';
@@ -738,19 +744,19 @@ int yylex()
     return QuickToken(buf, f);
 }
 
-int ScannerColumnOf(const ScanToken &token)
-{
-    int column = static_cast<int>(token.text - scan.Buf()) - scan.lineStart + 1;
-    return column > 0 ? column : 0;
-}
+namespace {
+// The column of buffer position p on the current line (0: before it).
+int ColumnAt(int p) { return std::max(p - scan.lineStart + 1, 0); }
+}  // namespace
+
+int ScannerColumnOf(const ScanToken &token) { return ColumnAt(static_cast<int>(token.text - scan.Buf())); }
 
 int ScannerLastTokenColumn(int line)
 {
     if (!scan.lastTokenHasColumn || line != run.currentLine)
         return 0;
     // A run of line feeds has already moved the line start past itself.
-    int column = scan.lastTokenPos - scan.lineStart + 1;
-    return column > 0 ? column : 0;
+    return ColumnAt(scan.lastTokenPos);
 }
 
 bool ScannerOpenBracketString(int *line, int *column)
@@ -774,7 +780,7 @@ void ScannerBeginState(int state)
 {
     if (state == kScanStateString && scan.startState != kScanStateString) {
         scan.bracketLine = run.currentLine;
-        scan.bracketColumn = std::max(scan.tokenStart - scan.lineStart + 1, 0);
+        scan.bracketColumn = ColumnAt(scan.tokenStart);
     }
     scan.startState = state;
     scan.quick = scan.shortcuts && state == kScanStateNormal;
@@ -870,13 +876,8 @@ bool ScannerAppendAfterSource(const char *text, size_t n)
         scan.afterSource.append(text, n);
         return true;
     }
-    int added = static_cast<int>(n);
-    EnsureRoom(scan.end + added);
-    scan.generatedFrom = std::min(scan.generatedFrom, scan.end + 1);
-    std::memcpy(scan.Buf() + scan.end + 1, text, n);
-    scan.end += added;
-    scan.Buf()[scan.end + 1] = '\0';
-    if (scan.endReturned && added > 0) {
+    AppendGenerated(text, n);
+    if (scan.endReturned && n > 0) {
         scan.endReturned = false;
         scan.endReopened = true;
     }

@@ -237,7 +237,7 @@ constexpr ScanRule kRuleList[] = {
     Run(Pseudo), Run(Pseudo), Run(Pseudo), Run(Pseudo), Run(Pseudo),                          // 41-45
     RunByLength(MacroIdentifier), RunByLength(MacroIdentifier), RunByLength(WordAction),       // 46-48
     Data(FIELD_ALIAS, 0), Data(MEMVAR_ALIAS, 0),                                               // 49-50
-    Run(NameBeforeArrow), Run(FieldCall),                                                      // 51-52
+    RunByLength(NameBeforeArrow), Run(FieldCall),                                                   // 51-52
     Run(StaticProcedure), Run(StaticFunction), Data(CLASS_VAR, 0),                             // 53-55
     Run(StaticClass), Run(FreezeClass), Run(FinalClass),                                       // 56-58
     Run(InitProcedure), Run(InitProcedure), Run(ExitProcedure), Run(ExitProcedure),            // 59-62

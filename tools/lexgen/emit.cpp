@@ -8,7 +8,7 @@
 namespace lexgen {
 namespace {
 
-constexpr uint8_t kShortBoth = 0x80;  // rule numbers are below it (BuildDfa checks)
+constexpr uint8_t kShortBoth = 0x80;  // rule numbers are below it (WriteTables checks)
 
 // NORMAL -> Normal, for the constant names.
 std::string Capitalised(const std::string &s)
@@ -42,7 +42,7 @@ void Numbers(std::ostream &out, const std::vector<T> &values, int perLine)
 // automaton. Only first characters on which the automaton goes to the same
 // state from the start and from the start of a line have entries, so the
 // table serves at the start of a line as well.
-std::vector<uint8_t> ShortTokens(const Dfa &dfa, uint8_t both)
+std::vector<uint8_t> ShortTokens(const Dfa &dfa)
 {
     const unsigned classes = static_cast<unsigned>(dfa.classCount);
     const unsigned firstAcceptingRow = static_cast<unsigned>(dfa.firstAccepting) * classes;
@@ -61,15 +61,17 @@ std::vector<uint8_t> ShortTokens(const Dfa &dfa, uint8_t both)
         unsigned after = dfa.next[start + first];
         if (after == 0 || dfa.next[lineStart + first] != after)
             continue;
+        const bool afterIsFinal = final(after);
+        const uint8_t afterAccepts = accepted(after);
         for (unsigned second = 0; second < classes; ++second) {
             unsigned next = dfa.next[after + second];
             uint8_t &e = table[first * classes + second];
-            if (final(after))
-                e = accepted(after);
+            if (afterIsFinal)
+                e = afterAccepts;
             else if (second != 0 && next == 0)
-                e = accepted(after);
+                e = afterAccepts;
             else if (second != 0 && final(next) && accepted(next))
-                e = static_cast<uint8_t>(accepted(next) | both);
+                e = static_cast<uint8_t>(accepted(next) | kShortBoth);
         }
     }
     return table;
@@ -125,8 +127,9 @@ bool WriteTables(const RuleFile &rules, const Dfa &dfa, const std::string &heade
          "// the rule, with kScanShortBoth when the token is both characters; 0 when\n"
          "// the automaton has to look further. Entries only for first characters\n"
          "// that lead to the same state at the start of a line.\n"
-         "constexpr uint8_t kScanShortBoth = 0x80;\n"
-         "extern const uint8_t kScanShortTokens[kScanClassCount][kScanClassCount];\n";
+         "constexpr uint8_t kScanShortBoth = "
+      << unsigned(kShortBoth) << ";\n"
+      << "extern const uint8_t kScanShortTokens[kScanClassCount][kScanClassCount];\n";
 
     std::ostringstream c;
     std::string base = header.substr(header.find_last_of('/') + 1);
@@ -141,7 +144,7 @@ bool WriteTables(const RuleFile &rules, const Dfa &dfa, const std::string &heade
     c << "};\n\nconst uint16_t kScanStart[" << dfa.start.size() << "] = {";
     Numbers(c, dfa.start, 8);
     c << "};\n\nconst uint8_t kScanShortTokens[kScanClassCount][kScanClassCount] = {\n";
-    const std::vector<uint8_t> shortTokens = ShortTokens(dfa, kShortBoth);
+    const std::vector<uint8_t> shortTokens = ShortTokens(dfa);
     for (size_t row = 0; row < shortTokens.size(); row += dfa.classCount) {
         c << "    {";
         for (size_t i = row; i < row + dfa.classCount; ++i)
