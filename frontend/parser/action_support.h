@@ -51,6 +51,16 @@ inline void AppendToList(LData &yyval, uintptr_t head, uintptr_t item)
         SetNode(yyval, item);
 }
 
+// The number of nodes on the next chain from n (a broken chain stops at
+// the graph's node count).
+inline uint32_t ChainLength(uintptr_t n)
+{
+    uint32_t count = 0;
+    for (; SgraphValid(G(), n) && count < G()->count; n = Node(n).next)
+        ++count;
+    return count;
+}
+
 // The current file record's position (tokens made by the actions).
 inline int FinfoLine() { return run.finfo ? run.finfo->line : run.currentLine; }
 inline int FinfoStreamLine() { return run.finfo ? run.finfo->streamLine : 0; }

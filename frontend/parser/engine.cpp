@@ -98,7 +98,7 @@ inline int EnterGoto(unsigned entry, int &yychar)
         return yyunit_chain[row][YYNUNITCLASSES];
     if (yychar < 0) {
         int state = engine_tables::UnitChainEnd(row, -1);
-        if (!engine_tables::NeedsLookahead(state))
+        if (!ParseStateNeedsLookahead(state))
             return state;
         yychar = ReadToken();
     }

@@ -35,9 +35,6 @@ inline int Goto(int stateBelow, int nonterminal)
     return entry < YYNSTATES ? entry : yyunit_chain[entry - YYNSTATES][YYNUNITCLASSES];
 }
 
-// Whether the engine reads a lookahead in state before it acts.
-inline bool NeedsLookahead(int state) { return yypact[state] > YYFLAG || yydef[state] == kParseExceptionList; }
-
 // Where the unit reductions of a chain row lead with this lookahead (-1:
 // none read, which goes as far as the chain needs no lookahead).
 inline int UnitChainEnd(int row, int token)

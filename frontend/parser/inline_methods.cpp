@@ -7,28 +7,6 @@
 
 using namespace actions;
 
-namespace {
-
-// The routine's chain: parameter list, declarations, body, each hung after
-// the one before (the first on the routine's left).
-struct RoutineChain {
-    uintptr_t routine;
-    uintptr_t tail = 0;
-
-    void Add(uintptr_t part)
-    {
-        if (!part)
-            return;
-        if (tail)
-            SnodeAppendNext(G(), tail, part);
-        else
-            SnodeSetLeft(G(), routine, part);
-        tail = part;
-    }
-};
-
-}  // namespace
-
 void BeginInlineMethodBody()
 {
     parse.inMethod = 1;
@@ -58,20 +36,20 @@ void BuildInlineMethod(LData &yyval, LData *rhs, const InlineForm &form, const M
     uint32_t routine = classMethod ? SnodeClassMethod(G(), name, nameAt) : SnodeMethod(G(), name, nameAt);
     parse.inlineMethods.push_back(routine);
 
-    RoutineChain chain{routine};
-    if (form.parameters) {
-        uint32_t p = Snode(G(), NK_PARAMETERS, rhs[form.parameterPos]);
-        SnodeSetLeft(G(), p, rhs[form.parameters].value);
-        chain.Add(p);
+    // Parameter list, declarations and body, linked back to front while
+    // each chain's tail is known, and hung under the routine last.
+    uint32_t p = form.parameters ? ParameterNode(rhs[form.parameterPos], rhs[form.parameters].value) : 0;
+    uintptr_t decls = form.declarations ? rhs[form.declarations].value : 0;
+    uintptr_t chain = FinishRoutineBody(routine, rhs[form.body].value);
+    if (decls) {
+        SnodeAppendNext(G(), decls, chain);
+        chain = decls;
     }
-    if (form.declarations)
-        chain.Add(rhs[form.declarations].value);
-    uintptr_t body = rhs[form.body].value;
-    if (body)
-        FinishRoutineBody(routine, body);
-    else
-        body = FinishRoutineBody(routine, 0);
-    chain.Add(body);
+    if (p) {
+        SnodeAppendNext(G(), p, chain);
+        chain = p;
+    }
+    SnodeSetLeft(G(), routine, chain);
 
     uintptr_t varName = rhs[form.attributes].value;
     Node(member).memberInfo = varName;

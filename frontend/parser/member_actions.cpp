@@ -85,14 +85,6 @@ void MessageAttribute(LData &yyval, LData *rhs)
 
 // --- METHOD and CLASS METHOD declarations -------------------------------
 
-uint32_t ChainLength(uintptr_t n)
-{
-    uint32_t count = 0;
-    for (; SgraphValid(G(), n) && count < G()->count; n = Node(n).next)
-        ++count;
-    return count;
-}
-
 // 345, 356: METHOD names attributes eol. A VAR name fits one accessor.
 void MethodList(LData &yyval, LData *rhs, const MethodMemberKinds &kinds)
 {

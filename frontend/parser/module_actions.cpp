@@ -53,9 +53,7 @@ void ImplicitMain(LData &yyval, const LData &position, uintptr_t body, int error
     uint32_t f = SnodeFunction(G(), PoolText("MAIN"), position);
     // Every body ends with a RETURN: an empty one (its statements dropped
     // after errors) is the RETURN that FinishRoutineBody makes.
-    SnodeSetLeft(G(), f, body ? body : FinishRoutineBody(f, 0));
-    if (body)
-        FinishRoutineBody(f, body);
+    SnodeSetLeft(G(), f, FinishRoutineBody(f, body));
     Node(f).paramCount = static_cast<uint16_t>(parse.routineParamCount);
     SetNode(yyval, f);
 }
@@ -189,9 +187,7 @@ void InitializedDeclaration(LData &yyval, LData *rhs)
 
 void ParametersStatement(LData &yyval, LData *rhs)  // 71
 {
-    uint32_t count = 0;
-    for (uintptr_t n = rhs[2].value; SgraphValid(G(), n) && count < G()->count; n = Node(n).next)
-        ++count;
+    uint32_t count = ChainLength(rhs[2].value);
     if (parse.routineParamCount < count)
         parse.routineParamCount = count;
     uint32_t n = Snode(G(), NK_PARAMETERS_STMT, rhs[1]);
@@ -297,7 +293,7 @@ void UnqualifiedName(LData &yyval, LData *rhs, Mangler mangle)
 {
     const LData &name = rhs[1];
     if (parse.classCount == 0) {
-        Qe2Error(MSG_METHOD_WITHOUT_CLASS, MessageFileName(), name.line, nullptr, 0);
+        ErrorAtLine(MSG_METHOD_WITHOUT_CLASS, name.line, 0);
         return;  // the plain name stays
     }
     if (parse.classCount > 1)
@@ -316,11 +312,7 @@ void UnqualifiedClassMethodName(LData &yyval, LData *rhs) { UnqualifiedName(yyva
 // the routine: as its left when after is 0, else behind the chain after.
 void AttachBody(uintptr_t routine, uintptr_t after, uintptr_t statements)
 {
-    uintptr_t body = statements;
-    if (!statements)
-        body = FinishRoutineBody(routine, 0);
-    else
-        FinishRoutineBody(routine, statements);
+    uintptr_t body = FinishRoutineBody(routine, statements);
     if (after)
         SnodeAppendNext(G(), after, body);
     else
@@ -349,13 +341,6 @@ void RoutineDeclarationsBody(LData &, LData *rhs)  // 39: head eol declarations 
     if (rhs[3].value)
         SnodeSetLeft(G(), rhs[1].value, rhs[3].value);
     EndRoutine(rhs[1].value);
-}
-
-uint32_t ParameterNode(const LData &position, uintptr_t parameters)
-{
-    uint32_t p = Snode(G(), NK_PARAMETERS, position);
-    SnodeSetLeft(G(), p, parameters);
-    return p;
 }
 
 void RoutineParametersBody(LData &, LData *rhs)  // 40: name ( params ) eol statements

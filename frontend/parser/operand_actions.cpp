@@ -109,7 +109,7 @@ void FieldPrefixedAlias(LData &yyval, LData *rhs)
 // Rule 218: the mark before the list of alias->( list ) is read.
 void AliasListMark(LData &, LData *) { KeywordsBackOn(); }
 
-void ReportMemvarList(int line) { Qe2Error(MSG_MEMVAR_ALIAS_LIST, MessageFileName(), line, nullptr, 0); }
+void ReportMemvarList(int line) { ErrorAtLine(MSG_MEMVAR_ALIAS_LIST, line, 0); }
 
 // Rule 219: alias_name ARROW "(" alias_call_mark expression_list ")".
 void AliasList(LData &yyval, LData *rhs)

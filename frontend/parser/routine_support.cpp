@@ -65,7 +65,14 @@ uintptr_t FinishRoutineBody(uintptr_t routine, uintptr_t body)
             Qe2Va1Warning(MSG_METHOD_NO_RETURN, nullptr, line, 0, method.c_str());
         SnodeAppendNext(G(), last, NewReturnNil(line));
     }
-    return 0;
+    return body;
+}
+
+uint32_t ParameterNode(const LData &position, uintptr_t parameters)
+{
+    uint32_t p = Snode(G(), NK_PARAMETERS, position);
+    SnodeSetLeft(G(), p, parameters);
+    return p;
 }
 
 uintptr_t CollectLocalInitializers(_sgraph *g, uintptr_t decls)

@@ -5,11 +5,15 @@
 
 #include "lyngraph.h"
 
-// Make sure a routine's body ends with a RETURN. With body 0 a new
-// RETURN NIL is returned for the caller to use as the body; otherwise the
-// RETURN (if needed) is appended to body and 0 returned. Warns as the kind
-// of routine being compiled asks (function, procedure, method).
+// Make sure a routine's body ends with a RETURN, and return the body: body
+// with the RETURN (if needed) appended, or for body 0 a new RETURN NIL.
+// Warns as the kind of routine being compiled asks (function, procedure,
+// method). Call it before the body is hung under a node, while the graph
+// still knows the chain's tail.
 uintptr_t FinishRoutineBody(uintptr_t routine, uintptr_t body);
+
+// A parameter-list node at position with the chain parameters on its left.
+uint32_t ParameterNode(const LData &position, uintptr_t parameters);
 
 // The initializer assignments of the LOCAL declarations in the chain decls,
 // as a new chain of expression statements (0 when there is none).

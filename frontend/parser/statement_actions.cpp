@@ -6,6 +6,13 @@ using namespace actions;
 
 namespace {
 
+// A loop's body: a finished chain, whose tail the graph need not keep.
+void SetLoopBody(SLOOP *loop, uintptr_t body)
+{
+    loop->body = static_cast<uint32_t>(body);
+    SnodeChainsDone(G(), loop->body);
+}
+
 constexpr uint32_t kRecoverUsingFlag = 0x10;
 constexpr uint32_t kTryFlag = 0x8000;
 constexpr uint32_t kPreIncrement = 1;
@@ -153,8 +160,7 @@ void While(LData &yyval, LData *rhs)  // 110
     uint32_t w = SnodeWhile(G(), rhs[1]);
     auto *loop = reinterpret_cast<SLOOP *>(Node(w).data);
     loop->cond = static_cast<uint32_t>(rhs[2].value);
-    loop->body = static_cast<uint32_t>(rhs[4].value);
-    SnodeChainsDone(G(), loop->body);
+    SetLoopBody(loop, rhs[4].value);
     SetNode(yyval, w);
 }
 
@@ -220,8 +226,7 @@ void For(LData &yyval, LData *rhs)  // 111: FOR v := e1 TO e2 eol statements NEX
     uint32_t incr = SnodeExpression(G(), Clone(v, f.limit, kPreIncrement), f.limit);
     loop->cond = cond;
     loop->incr = incr;
-    loop->body = static_cast<uint32_t>(rhs[8].value);
-    SnodeChainsDone(G(), loop->body);
+    SetLoopBody(loop, rhs[8].value);
     SetNode(yyval, node);
 }
 
@@ -263,8 +268,7 @@ void ForStep(LData &yyval, LData *rhs)  // 112: ... STEP s eol statements NEXT
     loop = reinterpret_cast<SLOOP *>(Node(node).data);
     loop->cond = cond;
     loop->incr = incr;
-    loop->body = static_cast<uint32_t>(rhs[10].value);
-    SnodeChainsDone(G(), loop->body);
+    SetLoopBody(loop, rhs[10].value);
     SetNode(yyval, node);
 }
 

@@ -23,23 +23,19 @@ std::string CString(const std::string &text)
     return out + "\"";
 }
 
-void IntArray(std::ostream &out, const char *name, const char *size, const std::vector<int> &values)
-{
-    out << "\nconst int " << name << "[" << size << "] = {";
-    for (size_t i = 0; i < values.size(); ++i) {
-        out << (i % 12 == 0 ? "\n    " : " ") << values[i] << ",";
-    }
-    out << "\n};\n";
-}
-
-// A table of another element type, one row of the source per row of the
-// table (or 12 numbers a line for a flat table).
+// Tables of an element type: a flat one, 12 numbers a line, and one of
+// rows, a row of the source per row of the table.
 void TypedArray(std::ostream &out, const char *type, const char *name, const std::string &size,
                 const std::vector<int> &values)
 {
     out << "\nconst " << type << " " << name << "[" << size << "] = {";
     for (size_t i = 0; i < values.size(); ++i) out << (i % 12 == 0 ? "\n    " : " ") << values[i] << ",";
     out << "\n};\n";
+}
+
+void IntArray(std::ostream &out, const char *name, const char *size, const std::vector<int> &values)
+{
+    TypedArray(out, "int", name, size, values);
 }
 
 void TypedTable(std::ostream &out, const char *type, const char *name, const std::string &size,
@@ -98,7 +94,7 @@ std::string EmitHeader(const Generated &gen, const std::string &grammarName)
         << "extern const char *const yyrule_lhs[YYNRULES];   // per rule: left-hand side name\n"
         << "extern const char *const yyrule_text[YYNRULES];  // per rule: \"lhs: a b c\"\n"
         << "extern const char *const yynonterminal_name[YYNNONTERMS];\n"
-        << "\nconstexpr int YYMAXTOKEN = " << int(TokensFollowedBy(g, -1).size()) - 1
+        << "\nconstexpr int YYMAXTOKEN = " << MaxToken(g)
         << ";  // the largest token number\n"
         << "// By token number: 1 when an operand may come right after the token.\n"
         << "extern const int yyoperand_may_follow[YYMAXTOKEN + 1];\n"

@@ -41,11 +41,16 @@ std::vector<TermSet> FollowSets(const Grammar &g)
     return follow;
 }
 
-std::vector<int> TokensFollowedBy(const Grammar &g, int symbol)
+int MaxToken(const Grammar &g)
 {
     int maxToken = 0;
     for (int t = 0; t < g.terminalCount; ++t) maxToken = std::max(maxToken, g.symbols[t].token);
-    std::vector<int> table(size_t(maxToken) + 1, 0);
+    return maxToken;
+}
+
+std::vector<int> TokensFollowedBy(const Grammar &g, int symbol)
+{
+    std::vector<int> table(size_t(MaxToken(g)) + 1, 0);
     if (symbol < 0 || !g.IsTerminal(symbol)) return table;
     const std::vector<TermSet> follow = FollowSets(g);
     for (int t = 0; t < g.terminalCount; ++t) {

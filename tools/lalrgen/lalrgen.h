@@ -200,6 +200,9 @@ std::vector<TermSet> FollowSets(const Grammar &grammar);
 // token, else 0; the table spans every token number up to the largest.
 std::vector<int> TokensFollowedBy(const Grammar &grammar, int symbol);
 
+// The largest token number of the grammar's terminals.
+int MaxToken(const Grammar &grammar);
+
 struct Generated {
     Grammar grammar;
     Automaton automaton;

@@ -56,8 +56,7 @@ RuntimeTables BuildRuntimeTables(const Grammar &g, const Automaton &a, const Pac
     RuntimeTables out;
     const int stateCount = int(a.states.size());
     const int nonterminals = g.NonterminalCount();
-    int maxToken = 0;
-    for (int s = 0; s < g.terminalCount; ++s) maxToken = std::max(maxToken, g.symbols[s].token);
+    const int maxToken = MaxToken(g);
     // Tokens 0 to maxToken, then one for every number above (none of which
     // any state shifts or lists).
     const int tokenCount = maxToken + 2;
