@@ -4,7 +4,6 @@
 // lines. The programmer may write either method. After the parse, the ones
 // still missing are added to the graph: the getter returns the instance
 // variable of the same name, the setter assigns its parameter to it.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +12,7 @@
 #include "component/component_model.h"
 #include "component/component_state.h"
 #include "component/component_trace.h"
+#include "lexer/tokens.h"
 #include "lyncbe.h"
 #include "lyngraph.h"
 
@@ -20,15 +20,14 @@ namespace {
 
 constexpr uint32_t kGetterFlags = 0x4433;  // FLAG_ACCESS among them
 constexpr uint32_t kSetterFlags = 0x833;   // FLAG_ASSIGN among them
-constexpr int kAssignment = 357;           // the operator ":="
 constexpr size_t kAccessorPrefix = 3;      // "get", "set"
 
 char *PoolCopy(const char *text) { return MPAlloc(text, std::strlen(text) + 1); }
 
-// self:<property>, the property being the method name after its prefix.
-uint32_t SelfSend(_sgraph *g, const char *method, int line)
+// self:<property>
+uint32_t SelfSend(_sgraph *g, const char *property, int line)
 {
-    char *member = PoolCopy(method + kAccessorPrefix);
+    char *member = PoolCopy(property);
     char *self = PoolCopy("self");
     uint32_t a = SnodeIdentifier(g, self, line);
     uint32_t v = SnodeSendVar(g, line);
@@ -52,9 +51,9 @@ uint32_t MethodNode(_sgraph *g, const char *className, const char *method, int l
 }
 
 // METHOD K:get<name>: RETURN self:<name>
-uint32_t Getter(_sgraph *g, const char *className, const char *method, int line)
+uint32_t Getter(_sgraph *g, const char *className, const char *method, const char *property, int line)
 {
-    uint32_t s = SelfSend(g, method, line);
+    uint32_t s = SelfSend(g, property, line);
     uint32_t e = SnodeExpression(g, s, line);
     uint32_t r = Snode(g, NK_RETURN, line);
     SnodeSetLeft(g, r, e);
@@ -64,10 +63,10 @@ uint32_t Getter(_sgraph *g, const char *className, const char *method, int line)
 // METHOD K:set<name>(x): self:<name> := x, then a RETURN of a kind-4
 // constant; the parameter list leads the method, the statements follow on
 // its next chain.
-uint32_t Setter(_sgraph *g, const char *className, const char *method, int line)
+uint32_t Setter(_sgraph *g, const char *className, const char *method, const char *property, int line)
 {
-    uint32_t s = SelfSend(g, method, line);
-    uint32_t o = SnodeOperator(g, kAssignment, line);
+    uint32_t s = SelfSend(g, property, line);
+    uint32_t o = SnodeOperator(g, OP_ASSIGN, line);
     SnodeSetLeft(g, o, s);
     uint32_t x1 = SnodeIdentifier(g, PoolCopy("x"), line);
     SnodeSetRight(g, o, x1);
@@ -85,13 +84,14 @@ uint32_t Setter(_sgraph *g, const char *className, const char *method, int line)
 
 // The accessor goes to the end of the top-level chain, on the line before
 // the PUBLISHED label.
-void Generate(_sgraph *g, const ComponentClass &c, const char *prefix, const DynString &property)
+void Generate(_sgraph *g, const ComponentClass &c, bool setter, const DynString &property)
 {
-    DynString method = DynString::Concat(DynString(prefix), property.CStr());
+    DynString method = DynString::Concat(DynString(setter ? "set" : "get"), property.CStr());
     std::printf("Warning: Auto-Generating method: %s:%s\n", c.name.CStr(), method.CStr());
     const int line = c.publishedLine - 1;
-    const bool setter = std::tolower(static_cast<unsigned char>(method.CStr()[0])) == 's';
-    uint32_t m = setter ? Setter(g, c.name.CStr(), method.CStr(), line) : Getter(g, c.name.CStr(), method.CStr(), line);
+    const char *name = c.name.CStr();
+    uint32_t m = setter ? Setter(g, name, method.CStr(), property.CStr(), line)
+                        : Getter(g, name, method.CStr(), property.CStr(), line);
     if (g->root)
         SnodeAppendNext(g, g->root, m);
     else
@@ -176,9 +176,9 @@ int CompleteComponents(_sgraph *g)
         for (ComponentMember *q = c.properties.head; q; q = q->next) {
             const auto &p = *static_cast<const PropertyMember *>(q);
             if (p.needGetter == 1)
-                Generate(g, c, "get", p.name);
+                Generate(g, c, false, p.name);
             if (p.needSetter == 1)
-                Generate(g, c, "set", p.name);
+                Generate(g, c, true, p.name);
         }
     }
     return 0;

@@ -13,6 +13,7 @@
 #include "driver/run_state.h"
 #include "lynerr.h"
 #include "lynrir/lynrir.h"
+#include "parser/member_flags.h"
 
 namespace {
 
@@ -37,18 +38,18 @@ const SNODE *NodeOf(const LData *d)
     return &SgraphNode(g, static_cast<uint32_t>(d->value));
 }
 
-// The options text of a member attribute word: visibility in bits 0x3,
-// assignment level in 0x30, NOSAVE 0x80, NODEBUG or NODESIGN 0x1000 (one
-// bit for both words).
+// The options text of a member attribute word: READONLY for a member with
+// a visibility whose assignment level is not EXPORTED, NOSAVE, and NODEBUG
+// or NODESIGN (one bit for both words).
 struct OptionWord {
     const char *word;
     bool (*applies)(uint32_t attributes);
 };
 const OptionWord kOptionWords[] = {
-    {"READONLY", [](uint32_t a) { return (a & 0x30) != 0x30 && (a & 0x3) != 0; }},
-    {"NODEBUG", [](uint32_t a) { return (a & 0x1000) != 0; }},
-    {"NOSAVE", [](uint32_t a) { return (a & 0x80) != 0; }},
-    {"NODESIGN", [](uint32_t a) { return (a & 0x1000) != 0; }},
+    {"READONLY", [](uint32_t a) { return (a & ASSIGN_EXPORTED) != ASSIGN_EXPORTED && (a & VISIBILITY_EXPORTED) != 0; }},
+    {"NODEBUG", [](uint32_t a) { return (a & MEMBER_NODEBUG) != 0; }},
+    {"NOSAVE", [](uint32_t a) { return (a & MEMBER_NOSAVE) != 0; }},
+    {"NODESIGN", [](uint32_t a) { return (a & MEMBER_NODEBUG) != 0; }},
 };
 
 }  // namespace

@@ -232,14 +232,8 @@ DynString &DynString::Append(const char *p, int n)
 
 DynString &DynString::Append(const char *text) { return Append(text, ArgumentLength(text)); }
 
-DynString &DynString::Append(const DynString &other)
-{
-    if (&other == this) {
-        DynString copy(other);
-        return Append(copy.data_, copy.length_);
-    }
-    return Append(other.data_, other.length_);
-}
+// Appending a string to itself is a text inside its own.
+DynString &DynString::Append(const DynString &other) { return Append(other.data_, other.length_); }
 
 DynString &DynString::AppendNumber(long value, int radix)
 {

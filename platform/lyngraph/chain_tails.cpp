@@ -23,9 +23,11 @@ void TailTable::Insert(uint32_t head, uint32_t tail, uint32_t generation, uint32
             listed_.reset(new uint8_t[kBuckets]());
             Rebuild(kFirstSlots, 0);
         } else {
-            Rebuild(slots_.size(), count / 2);
-            if (16 * (used_ + 1) > 9 * slots_.size())
-                Rebuild(2 * slots_.size(), 0);
+            const uint32_t idleBefore = count / 2;
+            size_t kept = 0;
+            for (const Entry &e : slots_)
+                kept += e.head != 0 && e.lastUse >= idleBefore;
+            Rebuild(16 * (kept + 1) > 9 * slots_.size() ? 2 * slots_.size() : slots_.size(), idleBefore);
         }
     }
     size_t i = Home(head);

@@ -20,6 +20,18 @@ const NameTable kNoTexts{noSlots, 1, 63};
 
 constexpr size_t kFirstSlots = 1024;
 
+// A copy of the n bytes at text with a NUL after them, in arena (null when
+// it is out of room).
+char *CopyWithNul(Arena &arena, const char *text, size_t n)
+{
+    char *copy = static_cast<char *>(arena.Allocate(n + 1));
+    if (copy) {
+        std::memcpy(copy, text, n);
+        copy[n] = '\0';
+    }
+    return copy;
+}
+
 // Up to 8 bytes of p as a number, zero-padded, without reading past p + n.
 inline uint64_t Tail(const char *p, size_t n)
 {
@@ -68,11 +80,9 @@ char *SharedTexts::Name(Arena &arena, const char *text, size_t n)
         if (s.key == key && std::memcmp(s.text, text, n) == 0)
             return const_cast<char *>(s.text);
     }
-    char *copy = static_cast<char *>(arena.Allocate(n + 1));
+    char *copy = CopyWithNul(arena, text, n);
     if (!copy)
         return nullptr;
-    std::memcpy(copy, text, n);
-    copy[n] = '\0';
     if (4 * (used_ + 1) > 3 * slots_.size())
         Grow();
     size_t at = SharedTextSlot(key, table_);
@@ -109,10 +119,5 @@ char *MPShared(const char *text, unsigned long n)
     if (_sgraph *g = SgraphCurrent())
         return g->store->sharedTexts.Name(g->store->arena, text, n);
     // No graph: a copy of its own in the process-wide arena.
-    char *copy = static_cast<char *>(lyngraph::ProcessArena().Allocate(n + 1));
-    if (copy) {
-        std::memcpy(copy, text, n);
-        copy[n] = '\0';
-    }
-    return copy;
+    return lyngraph::CopyWithNul(lyngraph::ProcessArena(), text, n);
 }
