@@ -16,13 +16,13 @@ std::string ExpandText(const std::string &text, const DefineTable &defines, std:
     std::string out;
     size_t copied = 0;
     ForEachWord(text, [&](size_t start, size_t length) {
-        std::string word = text.substr(start, length);
+        const std::string_view word = std::string_view(text).substr(start, length);
         auto it = defines.find(word);
         if (it == defines.end() || std::find(active.begin(), active.end(), word) != active.end() ||
             active.size() >= kMostNesting)
             return;
         out.append(text, copied, start - copied);
-        active.push_back(word);
+        active.emplace_back(word);
         out += ExpandText(it->second, defines, active);
         active.pop_back();
         copied = start + length;
@@ -80,12 +80,12 @@ void ExpandDefines(LineText &line, const DefineTable &defines)
     };
     bool changed = false;
     ForEachWord(line.text, [&](size_t start, size_t length) {
-        std::string word = line.text.substr(start, length);
+        const std::string_view word = std::string_view(line.text).substr(start, length);
         auto it = defines.find(word);
         if (it == defines.end())
             return;
         copy(start);
-        std::vector<std::string> active{word};
+        std::vector<std::string> active{std::string(word)};
         out.AppendFixed(ExpandText(it->second, defines, active), line.origin[start]);
         copied = start + length;
         changed = true;

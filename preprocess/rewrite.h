@@ -2,6 +2,7 @@
 // translations that nearly every hand-written program relies on.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -9,7 +10,8 @@
 
 namespace pp {
 
-using DefineTable = std::map<std::string, std::string>;  // name (letter case kept) -> text
+// name (letter case kept) -> text; looked up by views of the line as well
+using DefineTable = std::map<std::string, std::string, std::less<>>;
 
 // Every word outside string literals that names a define is replaced by
 // its text, in which defines are replaced in turn (a name is not replaced
