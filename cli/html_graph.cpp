@@ -81,8 +81,13 @@ std::string Rows(_sgraph *g)
     // Inside a script element no "<" may start a tag; in JSON one can stand
     // only in a string, where \u003c means the same.
     std::string safe;
-    for (char c : out)
-        safe += c == '<' ? std::string("\\u003c") : std::string(1, c);
+    safe.reserve(out.size());
+    for (char c : out) {
+        if (c == '<')
+            safe += "\\u003c";
+        else
+            safe += c;
+    }
     return safe;
 }
 

@@ -22,7 +22,7 @@ size_t Utf8Length(const unsigned char *p, size_t left)
 
 }  // namespace
 
-void AppendJsonString(std::string &out, const std::string &text)
+void AppendJsonString(std::string &out, std::string_view text)
 {
     static const char kHex[] = "0123456789abcdef";
     out += '"';
@@ -49,7 +49,7 @@ void AppendJsonString(std::string &out, const std::string &text)
             out += static_cast<char>(c);
             ++i;
         } else if (size_t len = Utf8Length(p + i, n - i)) {
-            out.append(text, i, len);
+            out.append(text.data() + i, len);
             i += len;
         } else {
             // A byte of a single-byte character set: its code point.

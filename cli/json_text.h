@@ -3,11 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace cli {
 
-void AppendJsonString(std::string &out, const std::string &text);
-inline std::string JsonString(const std::string &text)
+void AppendJsonString(std::string &out, std::string_view text);
+inline std::string JsonString(std::string_view text)
 {
     std::string out;
     AppendJsonString(out, text);
