@@ -176,7 +176,7 @@ TEST(CommandDiagnostics, SarifLogHasWhatCodeScanningReads)
         EXPECT_TRUE(result["level"] == "error" || result["level"] == "warning") << result;
         const nlohmann::json &location = result["locations"][0]["physicalLocation"];
         std::string uri = location["artifactLocation"]["uri"];
-        EXPECT_TRUE(uri == "file://" + testing_support::ReplaceSpaces(bad) || uri == "file://" + good) << uri;
+        EXPECT_TRUE(uri == "file://" + ReplaceAll(bad, " ", "%20") || uri == "file://" + good) << uri;
         EXPECT_GE(location["region"]["startLine"].get<int>(), 1);
     }
     EXPECT_EQ(results[0]["locations"][0]["physicalLocation"]["region"]["startColumn"], 10);

@@ -20,17 +20,7 @@ CommandRun LynrirApart(const std::string &arguments, const std::string &environm
 
 // A file in the test's temporary directory holding text; returns its path.
 std::string Source(const std::string &name, const std::string &text);
+// The bytes of the file at path; "" when it cannot be read.
 std::string ReadFile(const std::string &path);
 
-}  // namespace testing_support
-
-namespace testing_support {
-// path with each blank as %20 (as a URI has it)
-inline std::string ReplaceSpaces(const std::string &path)
-{
-    std::string out;
-    for (char c : path)
-        out += c == ' ' ? std::string("%20") : std::string(1, c);
-    return out;
-}
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <cstdlib>
 #include <regex>
 
 #include "component/component_trace.h"
@@ -13,23 +14,6 @@ namespace testing_support {
 namespace {
 
 char optionNames[64][12];
-
-void DefineOptions(const CompileOptions &o)
-{
-    InitOptions();
-    for (int n = 0; n < 64; ++n) {
-        std::snprintf(optionNames[n], sizeof optionNames[n], "option%d", n);
-        OptionNew(n, optionNames[n], 0, 0);
-    }
-    OptionSet(8, o.implicitMain);
-    OptionSet(23, o.longNames);
-    if (o.option15 >= 0)
-        OptionSetInt(15, o.option15);
-    OptionSet(18, o.option18);
-    OptionSet(44, o.documentation);
-    OptionSet(42, o.dumpBuffer);
-    OptionSet(43, o.dumpBuffer);
-}
 
 std::string Quoted(const char *text)
 {
@@ -102,6 +86,52 @@ std::string NodeLine(_sgraph *g, uintptr_t index)
 
 }  // namespace
 
+void DefineOptions(const CompileOptions &o)
+{
+    InitOptions();
+    for (int n = 0; n < 64; ++n) {
+        std::snprintf(optionNames[n], sizeof optionNames[n], "option%d", n);
+        OptionNew(n, optionNames[n], 0, 0);
+    }
+    OptionSet(8, o.implicitMain);
+    OptionSet(23, o.longNames);
+    if (o.option15 >= 0)
+        OptionSetInt(15, o.option15);
+    OptionSet(18, o.option18);
+    OptionSet(44, o.documentation);
+    OptionSet(42, o.dumpBuffer);
+    OptionSet(43, o.dumpBuffer);
+}
+
+std::string MessageCodes(const std::vector<lynerr::Message> &messages, bool withText)
+{
+    std::string out;
+    for (const lynerr::Message &m : messages) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%c%04u %d", m.severity == lynerr::Severity::Error ? 'E' : 'W',
+                      m.code & 0xFFFFu, m.line);
+        out += buffer;
+        if (withText)
+            out += " " + m.text;
+        out += "\n";
+    }
+    return out;
+}
+
+std::string GraphTextAndMessages(_sgraph *g, const std::vector<lynerr::Message> &messages)
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    SgraphWriteText(g, out);
+    std::fclose(out);
+    std::string r(text, size);
+    std::free(text);
+    for (const lynerr::Message &m : messages)
+        r += lynerr::Format(m) + "\n";
+    return r;
+}
+
 Compiled::Compiled(Compiled &&o) noexcept
     : graph(o.graph), messages(std::move(o.messages)), stdoutText(std::move(o.stdoutText))
 {
@@ -116,20 +146,7 @@ Compiled::~Compiled()
 
 std::string Compiled::Tree() const { return graph ? RenderTree(graph, graph->root) : ""; }
 
-std::string Compiled::Codes(bool withText) const
-{
-    std::string out;
-    for (const lynerr::Message &m : messages) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%c%04u %d", m.severity == lynerr::Severity::Error ? 'E' : 'W',
-                      m.code & 0xFFFFu, m.line);
-        out += buffer;
-        if (withText)
-            out += " " + m.text;
-        out += "\n";
-    }
-    return out;
-}
+std::string Compiled::Codes(bool withText) const { return MessageCodes(messages, withText); }
 
 std::string Compiled::Errors() const
 {

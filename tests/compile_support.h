@@ -11,6 +11,16 @@
 #include "lynerr.h"
 #include "lynrir/lynrir.h"
 
+// Defined in the sanitizer build, where tests that lean on speed or on the
+// heap's own figures scale themselves down.
+#if defined(__SANITIZE_ADDRESS__)
+#define LYNRIR_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LYNRIR_UNDER_ASAN 1
+#endif
+#endif
+
 namespace testing_support {
 
 // The options the command defines, by number; on by default: 8 and 23.
@@ -36,8 +46,7 @@ struct Compiled {
 
     // The whole top-level chain, rendered (see RenderTree).
     std::string Tree() const;
-    // One line per message: "E0204 12" (code number and line); with text,
-    // "E0204 12 text".
+    // The messages, as MessageCodes() lists them.
     std::string Codes(bool withText = false) const;
     // The error lines of Codes() only (programs of a statement or two form
     // a MAIN that warns it has no RETURN; tests of errors look past that).
@@ -64,10 +73,22 @@ std::string MainBody(const Compiled &c);
 void ExpectFixtures(std::span<const Fixture> fixtures, std::string (*render)(const Compiled &),
                     const CompileOptions &options = {});
 
+// One line per message: "E0204 12" (code number and line); with text,
+// "E0204 12 text".
+std::string MessageCodes(const std::vector<lynerr::Message> &messages, bool withText = false);
+
+// The graph as the command's --dump-graph=text prints it, then the messages
+// as it reports them, one line each.
+std::string GraphTextAndMessages(_sgraph *g, const std::vector<lynerr::Message> &messages);
+
 // A source text as a file holds it: every statement ends with a line end.
 std::string WithLineEnd(const std::string &source);
 
-// Define the options (all 64, as the command does) and compile text as file.
+// Define the options (all 64, as the command does), then set them as
+// options has them.
+void DefineOptions(const CompileOptions &options = {});
+
+// Define the options and compile text as file.
 Compiled Compile(const std::string &text, const CompileOptions &options = {},
                  const char *file = "test.src");
 

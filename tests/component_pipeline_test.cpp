@@ -6,19 +6,22 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "command_support.h"
 #include "compile_support.h"
+#include "component_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using componenttest::kFooDocumentation;
 using testing_support::Compile;
 using testing_support::CompileOptions;
 using testing_support::Compiled;
+using testing_support::ReadFile;
 
 constexpr CompileOptions kDump = {.dumpBuffer = true};
 
@@ -62,12 +65,6 @@ size_t Count(const std::string &text, const std::string &part)
     return n;
 }
 
-std::string Read(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string TempPath(const std::string &name) { return ::testing::TempDir() + name; }
 
 const char *const kFooDeclarations =
@@ -85,15 +82,6 @@ aMethods := {}
 ::ZuObject:initComponent(aClProps, aProps, aEvents, aMethods)
 RETURN self
 )";
-
-const char *const kFooDocumentation = "!CLASS Foo\n!DESCR\n\n!END\n!RETURN\n!DESCR\n"
-                                      "The function Foo() returns the class object of the Foo class.\n"
-                                      "!END\n!LONGDESCR\n!PARA1\n!END\n!IGROUP Properties\n\n!IVAR Size\n"
-                                      "!ATTRIB PUBLISHED\n!DATATYPE Numeric\n!DESCR\n A Property. How big\n"
-                                      "!END\n!LONGDESCR\n!PARA2\n\n!END\n\n!IGROUP Events\n\n!IVAR Click\n"
-                                      "!ATTRIB PUBLISHED\n!DATATYPE\nEVENT HANDLER OF onClick\n!DESCR\n An event. \n"
-                                      "!END\n!LONGDESCR\n!PARA2\n\n!END\n\n!MGROUP Methods\n\n!RIGHTPAGE \n"
-                                      "!INCLUDE\n\n!DLL\n!SEE\n!GLOSSAR\n!END\n!GROUP \n\n";
 
 // The road of one file: class Foo from Bar with a published property and
 // event, and the getter written after the class.
@@ -115,7 +103,7 @@ TEST(PublishedClasses, OneFileFromClassToAccessors)
     EXPECT_EQ(Generated(c), (std::vector<std::string>{"Foo:setSize"}));
     EXPECT_EQ(TopLevel(c), (std::vector<std::string>{"class Foo", "method @Foo@getSize",
                                                      "class_method @Foo@C@initComponent", "method @Foo@setSize"}));
-    EXPECT_EQ(Read(dtl), kFooDocumentation);
+    EXPECT_EQ(ReadFile(dtl), kFooDocumentation);
     // The setter stands on the line before the PUBLISHED label's.
     uintptr_t last = c.graph->root;
     while (c.graph->nodes[last].next)
@@ -125,7 +113,7 @@ TEST(PublishedClasses, OneFileFromClassToAccessors)
 
     // Compiling the same source again appends a second section.
     Compiled again = Compile(source, options, file.c_str());
-    EXPECT_EQ(Read(dtl), std::string(kFooDocumentation) + kFooDocumentation);
+    EXPECT_EQ(ReadFile(dtl), std::string(kFooDocumentation) + kFooDocumentation);
 }
 
 struct GeneratedCase {
@@ -258,7 +246,7 @@ TEST(PublishedClasses, TwoClassesLastInTheFileAreDocumentedBesideIt)
                          "CLASS C FROM D\nPUBLISHED:\nPROPERTY q AS Numeric\nENDCLASS\n"
                          "CLASS E\nPUBLISHED:\nENDCLASS\n",
                          options, file.c_str());
-    const std::string doc = Read(dtl);
+    const std::string doc = ReadFile(dtl);
     EXPECT_NE(doc.find("!CLASS A\n"), std::string::npos) << doc;
     EXPECT_NE(doc.find("!CLASS C\n"), std::string::npos) << doc;
     EXPECT_FALSE(fs::exists(".dtl"));

@@ -4,11 +4,11 @@
 // the scanner and the parser's actions hand them over.
 #pragma once
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "compile_support.h"
 #include "component/component_model.h"
 #include "component/component_state.h"
 #include "driver/run_state.h"
@@ -91,17 +91,7 @@ public:
     }
 
     // The run's messages as "E0301 4" lines.
-    static std::string Codes()
-    {
-        std::string out;
-        for (const lynerr::Message &m : lynerr::RunMessages()) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%c%04u %d\n", m.severity == lynerr::Severity::Error ? 'E' : 'W',
-                          m.code & 0xFFFFu, m.line);
-            out += line;
-        }
-        return out;
-    }
+    static std::string Codes() { return testing_support::MessageCodes(lynerr::RunMessages()); }
 
     // --- the steps of a class declaration, as the actions take them ---
 
@@ -157,6 +147,59 @@ private:
     _sgraph *graph_ = nullptr;
     _codebuf empty_{const_cast<char *>(""), 0};
 };
+
+// The .dtl section of the example class: CLASS Foo FROM Bar, published
+// property Size AS Numeric described "How big", event Click HANDLER onClick.
+inline constexpr char kFooDocumentation[] =
+    "!CLASS Foo\n"
+    "!DESCR\n"
+    "\n"
+    "!END\n"
+    "!RETURN\n"
+    "!DESCR\n"
+    "The function Foo() returns the class object of the Foo class.\n"
+    "!END\n"
+    "!LONGDESCR\n"
+    "!PARA1\n"
+    "!END\n"
+    "!IGROUP Properties\n"
+    "\n"
+    "!IVAR Size\n"
+    "!ATTRIB PUBLISHED\n"
+    "!DATATYPE Numeric\n"
+    "!DESCR\n"
+    " A Property. How big\n"
+    "!END\n"
+    "!LONGDESCR\n"
+    "!PARA2\n"
+    "\n"
+    "!END\n"
+    "\n"
+    "!IGROUP Events\n"
+    "\n"
+    "!IVAR Click\n"
+    "!ATTRIB PUBLISHED\n"
+    "!DATATYPE\n"
+    "EVENT HANDLER OF onClick\n"
+    "!DESCR\n"
+    " An event. \n"
+    "!END\n"
+    "!LONGDESCR\n"
+    "!PARA2\n"
+    "\n"
+    "!END\n"
+    "\n"
+    "!MGROUP Methods\n"
+    "\n"
+    "!RIGHTPAGE \n"
+    "!INCLUDE\n"
+    "\n"
+    "!DLL\n"
+    "!SEE\n"
+    "!GLOSSAR\n"
+    "!END\n"
+    "!GROUP \n"
+    "\n";
 
 // The names of a list's records, in order.
 inline std::vector<std::string> Names(const MemberList &list)

@@ -4,15 +4,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "command_support.h"
 #include "component_test_support.h"
 
 namespace {
 
 using componenttest::ComponentRun;
+using componenttest::kFooDocumentation;
+using testing_support::ReadFile;
 namespace fs = std::filesystem;
 
 class DocumentationFile : public ::testing::Test {
@@ -26,11 +27,6 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string Path(const std::string &name) const { return dir_ + "/" + name; }
-    static std::string Read(const std::string &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
 
     std::string dir_;
 };
@@ -47,57 +43,6 @@ void ExampleClass(ComponentRun &r)
     r.End("Foo");
 }
 
-const char kExampleSection[] =
-    "!CLASS Foo\n"
-    "!DESCR\n"
-    "\n"
-    "!END\n"
-    "!RETURN\n"
-    "!DESCR\n"
-    "The function Foo() returns the class object of the Foo class.\n"
-    "!END\n"
-    "!LONGDESCR\n"
-    "!PARA1\n"
-    "!END\n"
-    "!IGROUP Properties\n"
-    "\n"
-    "!IVAR Size\n"
-    "!ATTRIB PUBLISHED\n"
-    "!DATATYPE Numeric\n"
-    "!DESCR\n"
-    " A Property. How big\n"
-    "!END\n"
-    "!LONGDESCR\n"
-    "!PARA2\n"
-    "\n"
-    "!END\n"
-    "\n"
-    "!IGROUP Events\n"
-    "\n"
-    "!IVAR Click\n"
-    "!ATTRIB PUBLISHED\n"
-    "!DATATYPE\n"
-    "EVENT HANDLER OF onClick\n"
-    "!DESCR\n"
-    " An event. \n"
-    "!END\n"
-    "!LONGDESCR\n"
-    "!PARA2\n"
-    "\n"
-    "!END\n"
-    "\n"
-    "!MGROUP Methods\n"
-    "\n"
-    "!RIGHTPAGE \n"
-    "!INCLUDE\n"
-    "\n"
-    "!DLL\n"
-    "!SEE\n"
-    "!GLOSSAR\n"
-    "!END\n"
-    "!GROUP \n"
-    "\n";
-
 TEST_F(DocumentationFile, ExampleSectionByteForByte)
 {
     {
@@ -105,7 +50,7 @@ TEST_F(DocumentationFile, ExampleSectionByteForByte)
         ExampleClass(r);
         EXPECT_EQ(ComponentRun::Codes(), "");
     }
-    EXPECT_EQ(Read(Path("foo.dtl")), kExampleSection);
+    EXPECT_EQ(ReadFile(Path("foo.dtl")), kFooDocumentation);
 }
 
 // Each run appends; the file is never truncated.
@@ -115,7 +60,7 @@ TEST_F(DocumentationFile, SectionsAreAppended)
         ComponentRun r(Path("foo.src").c_str(), true);
         ExampleClass(r);
     }
-    EXPECT_EQ(Read(Path("foo.dtl")), std::string(kExampleSection) + kExampleSection);
+    EXPECT_EQ(ReadFile(Path("foo.dtl")), std::string(kFooDocumentation) + kFooDocumentation);
 }
 
 TEST_F(DocumentationFile, OnlyWithOption44AndOnlyPublishedClassesWriteSections)
@@ -133,7 +78,7 @@ TEST_F(DocumentationFile, OnlyWithOption44AndOnlyPublishedClassesWriteSections)
         r.End("Plain");
     }
     ASSERT_TRUE(fs::exists(Path("plain.dtl")));
-    EXPECT_EQ(Read(Path("plain.dtl")), "");
+    EXPECT_EQ(ReadFile(Path("plain.dtl")), "");
 }
 
 TEST(DocumentationSections, TypedMethods)
@@ -200,7 +145,7 @@ TEST_F(DocumentationFile, SourceKeepsTheDeclaredParameterNames)
         r.End("Foo");
         EXPECT_NE(ComponentRun::AppendedText().find("{\"m\", {\"value\", \"Numeric\", \"\"}"), std::string::npos);
     }
-    EXPECT_NE(Read(Path("m.dtl")).find("!METHOD :m(<nValue> AS Numeric) AS Logic\n"), std::string::npos);
+    EXPECT_NE(ReadFile(Path("m.dtl")).find("!METHOD :m(<nValue> AS Numeric) AS Logic\n"), std::string::npos);
 }
 
 TEST(DocumentationSections, ParameterNames)
@@ -258,7 +203,7 @@ TEST_F(DocumentationFile, BesideTheFileTheClassWasDeclaredIn)
         r.Base("Bar");
         r.End("Other");
     }
-    EXPECT_NE(Read(Path("part.dtl")).find("!CLASS Foo\n"), std::string::npos);
+    EXPECT_NE(ReadFile(Path("part.dtl")).find("!CLASS Foo\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(Path("main.dtl")));
     EXPECT_FALSE(fs::exists(".dtl"));
     EXPECT_FALSE(fs::exists(Path(".dtl")));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "command_support.h"
 #include "compile_support.h"
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using testing_support::Compile;
+using testing_support::ReadFile;
 
 // The parse of text as FrontEnd sets it up; returns yyparse's result.
 struct Parsed {
@@ -132,27 +134,15 @@ std::string Outcome(const std::string &text, bool traced)
     return outcome;
 }
 
-std::string ReadExample(const char *name)
-{
-    std::string text;
-    if (FILE *f = std::fopen((std::string(LYNRIR_EXAMPLES) + "/" + name).c_str(), "rb")) {
-        char chunk[4096];
-        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-            text.append(chunk, n);
-        std::fclose(f);
-    }
-    return text;
-}
-
 // Untraced, the engine takes each chain of unit reductions without an
 // action in one step; traced, it makes every reduction. Both read the same
 // tokens and build the same graph with the same messages.
 TEST(Engine, ChainsOfUnitReductionsChangeNothingButTheSteps)
 {
     const std::string sources[] = {
-        ReadExample("accounts.src"),
-        ReadExample("inventory.src"),
-        ReadExample("orders.src"),
+        ReadFile(LYNRIR_EXAMPLES "/accounts.src"),
+        ReadFile(LYNRIR_EXAMPLES "/inventory.src"),
+        ReadFile(LYNRIR_EXAMPLES "/orders.src"),
         "x := a + b * -c ^ 2 .OR. !d .AND. e[1][2]:f(g, , h) == {|p| p + 1}\n"
         "IF a > b .AND. Alias->Field <> NIL\n   y++\nELSEIF (z)\n   --y\nENDIF\nRETURN x\n",
         "FUNCTION Bad(a, \n   x := := 2\n   y := (1 + \n   RETURN\nFUNCTION Next()\n   RETURN 1 +\n",

@@ -241,14 +241,6 @@ TEST(Limits, LongFileNamesAreNamedAlikeInEveryMessage)
 
 // ---- A source of hundreds of megabytes ----
 
-#if defined(__SANITIZE_ADDRESS__)
-#define LYNRIR_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LYNRIR_UNDER_ASAN 1
-#endif
-#endif
-
 // One directive line repeated over 300 MB (48 MB in the sanitizer build,
 // which is some fifteen times slower): the scanner loads thousands of
 // chunks, the directive parser and the pragma vector see millions of lines,

@@ -6,28 +6,19 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "command_support.h"
+#include "compile_support.h"
 #include "component/dyn_string.h"
 #include "lyngen.h"
 #include "lyngraph.h"
 #include "lynerr.h"
 #include "lynrir/lynrir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LYNRIR_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LYNRIR_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -60,8 +51,7 @@ std::vector<Source> Fixtures()
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end());
         for (const auto &path : files) {
-            std::ifstream in(path, std::ios::binary);
-            std::string text(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+            std::string text = testing_support::ReadFile(path.string());
             // The runs are compared: the clock must not move between them.
             for (const auto &[clock, other] : {std::pair{"__DATE__", "__FILE__"}, std::pair{"__TIME__", "__LINE__"}})
                 for (size_t at = text.find(clock); at != std::string::npos; at = text.find(clock, at + 1))
@@ -72,36 +62,14 @@ std::vector<Source> Fixtures()
     return sources;
 }
 
-char optionNames[64][12];
-
-// The options as the command defines them, with its defaults.
-void DefineOptions()
-{
-    InitOptions();
-    for (int n = 0; n < 64; ++n) {
-        std::snprintf(optionNames[n], sizeof optionNames[n], "option%d", n);
-        OptionNew(n, optionNames[n], 0, 0);
-    }
-    OptionSet(8, 1);
-    OptionSet(23, 1);
-}
-
 // One run: the graph as the text printer writes it, then the messages.
 std::string CompileAndRender(Source &s)
 {
-    DefineOptions();
+    testing_support::DefineOptions();  // the command's defaults
     lyngen::Reset();  // the command starts each file's exports afresh too
     _codebuf buf{s.text.data(), static_cast<uint32_t>(s.text.size())};
     _sgraph *g = FrontEnd(s.name.data(), &buf);
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    SgraphWriteText(g, out);
-    std::fclose(out);
-    std::string rendered(text, size);
-    std::free(text);
-    for (const lynerr::Message &m : lynerr::RunMessages())
-        rendered += lynerr::Format(m) + "\n";
+    std::string rendered = testing_support::GraphTextAndMessages(g, lynerr::RunMessages());
     SgraphDelete(g);
     return rendered;
 }

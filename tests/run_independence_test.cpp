@@ -3,55 +3,31 @@
 // the scanner or on the parser's stacks.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
+#include "command_support.h"
 #include "compile_support.h"
 
 namespace {
 
+using testing_support::CommandRun;
 using testing_support::Compile;
 using testing_support::CompileOptions;
 using testing_support::Compiled;
+using testing_support::GraphTextAndMessages;
+using testing_support::LynrirApart;
+using testing_support::Source;
 
-// The graph as the command's --dump-graph=text prints it, then the messages
-// as it reports them.
-std::string Rendered(const Compiled &c)
+// The same for the file at path through the command, in a fresh process.
+std::string RenderedByTheCommand(const std::string &path, const std::string &switches)
 {
-    char *text = nullptr;
-    size_t size = 0;
-    FILE *out = open_memstream(&text, &size);
-    SgraphWriteText(c.graph, out);
-    std::fclose(out);
-    std::string r(text, size);
-    std::free(text);
-    for (const lynerr::Message &m : c.messages)
-        r += lynerr::Format(m) + "\n";
-    return r;
-}
-
-// The same through the command, in a fresh process.
-std::string RenderedByTheCommand(const std::string &source, const std::string &switches)
-{
-    const std::string path = ::testing::TempDir() + "alone.src";
-    std::ofstream(path, std::ios::binary) << source;
-    const std::string errors = ::testing::TempDir() + "alone.err";
-    const std::string command = std::string(LYNRIR_CLI) + " " + switches + " --pp=none --dump-graph=text " + path + " 2>" + errors;
-    std::string r;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
-            r.append(buffer, n);
-        pclose(p);
-    }
+    CommandRun run = LynrirApart(switches + " --pp=none --dump-graph=text " + path);
+    std::string r = run.out;
     // The messages without what the command shows around them (the source
     // line and caret, the closing count).
-    std::ifstream in(errors, std::ios::binary);
+    std::istringstream in(run.err);
     for (std::string line; std::getline(in, line);)
         if (!std::regex_search(line, std::regex(R"(^ +\d* \| | generated\.$)")))
             r += line + "\n";
@@ -82,12 +58,13 @@ TEST(RunIndependence, ASecondRunCompilesAsIfAlone)
         {"CLASS K\nENDCLASS\nMETHOD K:m\n", {}, ""},
     };
     for (const Fixture &f : fixtures) {
-        const std::string alone = RenderedByTheCommand(f.source, f.switches);
+        const std::string path = Source("alone.src", f.source);
+        const std::string alone = RenderedByTheCommand(path, f.switches);
         for (const char *b : before) {
             SCOPED_TRACE(std::string(b) + " | " + f.source);
             Compiled first = Compile(b, f.options, "alone.src");
-            Compiled second = Compile(f.source, f.options, (::testing::TempDir() + "alone.src").c_str());
-            EXPECT_EQ(Rendered(second), alone);
+            Compiled second = Compile(f.source, f.options, path.c_str());
+            EXPECT_EQ(GraphTextAndMessages(second.graph, second.messages), alone);
         }
     }
 }
