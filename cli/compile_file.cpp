@@ -1,5 +1,6 @@
 #include "compile_file.h"
 
+#include "driver/frontend_run.h"
 #include "graph_summary.h"
 #include "html_graph.h"
 #include "lexer/scanner.h"
@@ -40,6 +41,20 @@ Diagnostic FromFrontEnd(const lynerr::Message &m, const pp::Result *pre)
     return d;
 }
 
+// The command's output sink: the front end's own lines on standard output
+// (kept apart from an -o file), the parse trace with the dumps.
+class CommandOutput final : public OutputSink {
+public:
+    explicit CommandOutput(FILE *dumps) : dumps_(dumps) {}
+    void Write(const OutputLine &line) override
+    {
+        std::fwrite(line.text.data(), 1, line.text.size(), line.kind == OutputKind::ParseTrace ? dumps_ : stdout);
+    }
+
+private:
+    FILE *dumps_;
+};
+
 void DumpGraph(_sgraph *g, const std::string &name, GraphFormat format, FILE *out)
 {
     switch (format) {
@@ -70,7 +85,7 @@ void PrepareCompiles(const Command &cmd, FILE *dumps)
     lynerr::SetOutput(nullptr);
     rirRtlaInstalled(0);
     ScannerSetTokenObserver(cmd.tokens ? PrintToken : nullptr, dumps);
-    ParseTraceEnable(cmd.traceParse ? dumps : nullptr);
+    ParseTraceEnable(cmd.traceParse);
 }
 
 FileResult CompileFile(const Command &cmd, const std::string &path, const std::string *given, FILE *dumps)
@@ -114,7 +129,8 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
     _codebuf buf{const_cast<char *>(source.data()), static_cast<uint32_t>(source.size())};
     lyngen::Reset();
     std::fflush(stdout);
-    _sgraph *g = FrontEnd(r.name.data(), &buf);
+    CommandOutput output(dumps);
+    _sgraph *g = FrontEndRun(r.name.data(), &buf, output);
     std::fflush(stdout);
     for (const lynerr::Message &m : lynerr::RunMessages())
         Count(r, cmd, FromFrontEnd(m, light ? &pre : nullptr));

@@ -10,6 +10,7 @@
 
 #include "component/component_trace.h"
 #include "component/dyn_string.h"
+#include "driver/frontend_run.h"
 #include "lexer/scanner.h"
 #include "lexer/token_listing.h"
 #include "lynerr.h"
@@ -27,6 +28,16 @@ FILE *Sink()
     static FILE *sink = std::fopen("/dev/null", "w");
     return sink;
 }
+
+// The run's output lines (traces, accessor notes, echoed text): looked at,
+// then dropped.
+struct DroppedOutput final : OutputSink {
+    void Write(const OutputLine &line) override
+    {
+        if (line.text.empty())
+            Fail("empty output line");
+    }
+};
 
 void FormatToken(int token, const LData &value, void *)
 {
@@ -73,12 +84,13 @@ _sgraph *Compile(const uint8_t *text, size_t size, uint8_t settings, const char 
     if (settings & kTokenListing)
         ScannerSetTokenObserver(FormatToken, nullptr);
     if (settings & kParseTrace)
-        ParseTraceEnable(Sink());
+        ParseTraceEnable(true);
     if (settings & kComponentTrace)
         ComponentTraceTo(&calls);
-    _sgraph *g = FrontEnd(const_cast<char *>(file), &buf);
+    DroppedOutput output;
+    _sgraph *g = FrontEndRun(const_cast<char *>(file), &buf, output);
     ScannerSetTokenObserver(nullptr, nullptr);
-    ParseTraceEnable(nullptr);
+    ParseTraceEnable(false);
     ComponentTraceTo(nullptr);
     if (g && (settings & kPrinters)) {
         SgraphWriteText(g, Sink());

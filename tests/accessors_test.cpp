@@ -8,6 +8,7 @@
 
 #include "compile_support.h"  // RenderTree
 #include "component_test_support.h"
+#include "output_support.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ struct Completed {
 
 Completed Complete(_sgraph *g)
 {
+    testing_support::OutputToStandardOutput output;
     ::testing::internal::CaptureStdout();
     CompleteComponents(g);
     std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compile_support.h"
+#include "output_support.h"
 #include "parser/actions.h"
 
 namespace {
@@ -246,6 +247,7 @@ TEST(ClassActions, ARefusedGroupLinkIsShownAndSkipped)
     rhs[1].value = item;
     rhs[3].value = item;
     LData yyval = rhs[1];
+    testing_support::OutputToStandardOutput output;
     ::testing::internal::CaptureStdout();
     ActionOf(315)(yyval, rhs);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),

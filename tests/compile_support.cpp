@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "component/component_trace.h"
+#include "driver/frontend_run.h"
 
 #include "lexer/scanner.h"
 
@@ -133,7 +134,7 @@ std::string GraphTextAndMessages(_sgraph *g, const std::vector<lynerr::Message> 
 }
 
 Compiled::Compiled(Compiled &&o) noexcept
-    : graph(o.graph), messages(std::move(o.messages)), stdoutText(std::move(o.stdoutText))
+    : graph(o.graph), messages(std::move(o.messages)), stdoutText(std::move(o.stdoutText)), trace(std::move(o.trace))
 {
     o.graph = nullptr;
 }
@@ -204,9 +205,15 @@ Compiled Compile(const std::string &text, const CompileOptions &options, const c
     std::string source = text;
     _codebuf buf{source.data(), static_cast<uint32_t>(source.size())};
     Compiled c;
-    ::testing::internal::CaptureStdout();
-    c.graph = FrontEnd(const_cast<char *>(file), &buf);
-    c.stdoutText = ::testing::internal::GetCapturedStdout();
+    struct Caught final : OutputSink {
+        Compiled &c;
+        explicit Caught(Compiled &c) : c(c) {}
+        void Write(const OutputLine &line) override
+        {
+            (line.kind == OutputKind::ParseTrace ? c.trace : c.stdoutText).append(line.text);
+        }
+    } caught(c);
+    c.graph = FrontEndRun(const_cast<char *>(file), &buf, caught);
     c.messages = lynerr::RunMessages();
     return c;
 }

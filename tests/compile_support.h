@@ -36,7 +36,8 @@ struct CompileOptions {
 struct Compiled {
     _sgraph *graph = nullptr;
     std::vector<lynerr::Message> messages;
-    std::string stdoutText;  // what the run printed on standard output
+    std::string stdoutText;  // what FrontEnd would have printed on standard output
+    std::string trace;       // the parse trace's lines (ParseTraceEnable)
 
     Compiled() = default;
     Compiled(const Compiled &) = delete;
@@ -88,7 +89,8 @@ std::string WithLineEnd(const std::string &source);
 // options has them.
 void DefineOptions(const CompileOptions &options = {});
 
-// Define the options and compile text as file.
+// Define the options and compile text as file, the run's output caught
+// (stdoutText, trace).
 Compiled Compile(const std::string &text, const CompileOptions &options = {},
                  const char *file = "test.src");
 

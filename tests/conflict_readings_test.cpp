@@ -16,19 +16,14 @@ namespace {
 // before each number).
 std::string Reductions(const std::string &text)
 {
-    char *buffer = nullptr;
-    size_t size = 0;
-    FILE *trace = open_memstream(&buffer, &size);
-    ParseTraceEnable(trace);
-    testing_support::Compile(text);
-    ParseTraceEnable(nullptr);
-    std::fclose(trace);
+    ParseTraceEnable(true);
+    const std::string trace = testing_support::Compile(text).trace;
+    ParseTraceEnable(false);
     std::string rules;
-    for (const char *p = buffer; (p = std::strstr(p, "reduce ")) != nullptr; p += 7) {
+    for (const char *p = trace.c_str(); (p = std::strstr(p, "reduce ")) != nullptr; p += 7) {
         rules += ' ';
         rules += std::to_string(std::atoi(p + 7));
     }
-    std::free(buffer);
     return rules + " ";
 }
 

@@ -8,6 +8,7 @@
 
 #include "command_support.h"
 #include "compile_support.h"
+#include "output_support.h"
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lexer/tokens.h"
@@ -41,6 +42,7 @@ Parsed Parse(const std::string &text)
     run.currentGraph = g;
     SetCurrentFileName(name);
     run.currentLine = 1;
+    testing_support::OutputToStandardOutput output;
     ::testing::internal::CaptureStdout();
     int result = yyparse();
     Parsed p{result, "", ::testing::internal::GetCapturedStdout()};
@@ -116,21 +118,17 @@ std::string Outcome(const std::string &text, bool traced)
             *static_cast<std::string *>(out) += std::to_string(token) + ":" + std::to_string(value.line) + " ";
         },
         &tokens);
-    char *trace = nullptr, *json = nullptr;
-    size_t traceSize = 0, jsonSize = 0;
-    FILE *traceFile = open_memstream(&trace, &traceSize);
-    if (traced)
-        ParseTraceEnable(traceFile);
+    char *json = nullptr;
+    size_t jsonSize = 0;
+    ParseTraceEnable(traced);
     testing_support::Compiled c = Compile(text);
-    ParseTraceEnable(nullptr);
+    ParseTraceEnable(false);
     ScannerSetTokenObserver(nullptr, nullptr);
     FILE *jsonFile = open_memstream(&json, &jsonSize);
     SgraphWriteJson(c.graph, jsonFile);
     std::fclose(jsonFile);
-    std::fclose(traceFile);
     std::string outcome = tokens + "\n" + std::string(json, jsonSize) + "\n" + c.Codes(true) + c.stdoutText;
     std::free(json);
-    std::free(trace);
     return outcome;
 }
 

@@ -12,6 +12,7 @@
 #include "lexer/tokens.h"
 #include "lyngraph.h"
 #include "lynerr.h"
+#include "output_support.h"
 #include "parser/parse_state.h"
 
 namespace lexertest {
@@ -78,6 +79,7 @@ public:
 
 private:
     std::string text_;
+    testing_support::OutputToStandardOutput output_;
     _codebuf buf_{};
     _sgraph *graph_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "component/component_model.h"
 #include "component/component_state.h"
 #include "component/component_trace.h"
+#include "driver/output_sink.h"
 #include "lexer/tokens.h"
 #include "lyncbe.h"
 #include "lyngraph.h"
@@ -87,7 +88,12 @@ uint32_t Setter(_sgraph *g, const char *className, const char *method, const cha
 void Generate(_sgraph *g, const ComponentClass &c, bool setter, const DynString &property)
 {
     DynString method = DynString::Concat(DynString(setter ? "set" : "get"), property.CStr());
-    std::printf("Warning: Auto-Generating method: %s:%s\n", c.name.CStr(), method.CStr());
+    std::string note = "Warning: Auto-Generating method: ";
+    note += c.name.CStr();
+    note += ':';
+    note += method.CStr();
+    note += '\n';
+    EmitOutputIn(OutputKind::AccessorNote, ClassFileOf(c), c.publishedLine, note);
     const int line = c.publishedLine - 1;
     const char *name = c.name.CStr();
     uint32_t m = setter ? Setter(g, name, method.CStr(), property.CStr(), line)

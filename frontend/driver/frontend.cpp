@@ -1,10 +1,13 @@
 // FrontEnd: one compile run, from the preprocessed text to the syntax graph.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "component/component_model.h"
 #include "diag/diagnostics.h"
+#include "driver/frontend_run.h"
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lyngraph.h"
@@ -22,16 +25,32 @@ void DumpScannerBuffer()
 {
     int pos = 0, end = 0, capacity = 0;
     const char *buffer = ScannerGetWindow(&pos, &end, &capacity);
-    std::fputs("YYP:", stdout);
+    std::string text = "YYP:";
     for (int i = 0; buffer && i <= end && i < capacity; ++i) {
         unsigned char c = static_cast<unsigned char>(buffer[i]);
-        if (c == '\n')
-            std::fputc('\n', stdout);
-        else if (c >= 0x20)
-            std::fputc(c, stdout);
-        else
-            std::printf("0x%02X ", c);
+        if (c == '\n' || c >= 0x20) {
+            text += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X ", c);
+            text += hex;
+        }
     }
+    EmitOutput(OutputKind::DebugDump, run.currentLine, text);
+}
+
+// Option 43: the graph in the text form.
+void PrintGraph(_sgraph *g)
+{
+    char *text = nullptr;
+    size_t size = 0;
+    FILE *out = open_memstream(&text, &size);
+    if (!out)
+        return;
+    SgraphWriteText(g, out);
+    std::fclose(out);
+    EmitOutput(OutputKind::DebugDump, run.currentLine, std::string_view(text, size));
+    std::free(text);
 }
 
 // The run proper, once there is a file name.
@@ -61,9 +80,8 @@ _sgraph *CompileRun(char *fileName, _codebuf *buf)
     if (OptionIsSet(43)) {
         if (OptionIsSet(42))
             DumpScannerBuffer();
-        SgraphPrint(run.currentGraph);
+        PrintGraph(run.currentGraph);
     }
-    std::fflush(stdout);
     FinfoRelease();
     return run.currentGraph;
 }
@@ -75,12 +93,16 @@ _sgraph *CompileRun(char *fileName, _codebuf *buf)
 // interface: the graph holds what was built until then, and whatever the
 // run left half done (scanner, parser, component model) is reset by the
 // first steps of the next run.
-extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
+_sgraph *FrontEndRun(char *fileName, _codebuf *buf, OutputSink &sink)
 {
     if (!fileName) {
         printMessage(MSG_NO_SOURCE_NAME, 0);
         return nullptr;
     }
+    struct RunSink {
+        explicit RunSink(OutputSink &sink) { run.output = &sink; }
+        ~RunSink() { run.output = nullptr; }
+    } installed(sink);
     try {
         return CompileRun(fileName, buf);
     } catch (const std::bad_alloc &) {
@@ -89,8 +111,15 @@ extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
         } catch (const std::bad_alloc &) {
             // Not even the report fits; the driver still gets the graph.
         }
-        std::fflush(stdout);
         FinfoRelease();
         return run.currentGraph;
     }
+}
+
+extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
+{
+    StandardOutputSink standardOutput;
+    _sgraph *g = FrontEndRun(fileName, buf, standardOutput);
+    std::fflush(stdout);
+    return g;
 }

@@ -7,9 +7,11 @@
 #include "lynrir/lynrir.h"
 
 struct _sgraph;
+class OutputSink;
 
 struct RunState {
     _sgraph *currentGraph = nullptr;   // the graph every action builds into
+    OutputSink *output = nullptr;      // the run's output sink; null between runs
     Finfo *finfo = nullptr;            // the live file-information record
     Finfo spareFinfo = {};             // the record when the debug heap has none
     char currentFileName[128] = {};    // file named in positioned messages

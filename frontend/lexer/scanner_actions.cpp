@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "driver/output_sink.h"
 #include "driver/run_state.h"
 #include "lexer/directives.h"
 #include "lexer/literals.h"
@@ -202,7 +203,7 @@ int Backspaces(ScanToken &)
 // Rule 78: inside an unterminated bracket string.
 int Echo(ScanToken &t)
 {
-    std::fputc(static_cast<unsigned char>(t.text[0]), stdout);
+    EmitOutput(OutputKind::EchoedText, run.currentLine, std::string_view(t.text, 1));
     return kNoToken;
 }
 

@@ -2,8 +2,10 @@
 // classes, the class body as a chain of sections, the member attribute
 // word, the member variables, and the item lists of CONST declarations.
 #include <cstdio>
+#include <string>
 
 #include "component/component_model.h"
+#include "driver/output_sink.h"
 #include "parser/action_support.h"
 #include "parser/member_flags.h"
 
@@ -218,8 +220,11 @@ void Group(LData &yyval, LData *rhs) { SetNode(yyval, rhs[2].value); }  // 311: 
 // only shown; the item is left out of the list.
 void NextGroupItem(LData &, LData *rhs)
 {
-    if (!SnodeAppendLeft(G(), rhs[1].value, rhs[3].value))
-        std::printf("CEL: %d not app to:%d\n", static_cast<int>(rhs[3].value), static_cast<int>(rhs[1].value));
+    if (!SnodeAppendLeft(G(), rhs[1].value, rhs[3].value)) {
+        std::string text = "CEL: " + std::to_string(static_cast<int>(rhs[3].value)) + " not app to:" +
+                           std::to_string(static_cast<int>(rhs[1].value)) + "\n";
+        EmitOutput(OutputKind::DebugDump, rhs[3].line, text);
+    }
 }
 
 void GroupWithStart(LData &yyval, LData *rhs)  // 312: GROUP start items eol END

@@ -4,8 +4,10 @@
 // the C++ call stack.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "diag/diagnostics.h"
+#include "driver/output_sink.h"
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lexer/tokens.h"
@@ -48,26 +50,39 @@ int ReadToken() { return yylex(); }
 
 void TraceReduce(int rule)
 {
-    if (FILE *out = ParseTraceOutput())
-        std::fprintf(out, "reduce %d %s\n", rule, yyrule_lhs[rule]);
+    if (!ParseTraced())
+        return;
+    std::string line = "reduce ";
+    line += std::to_string(rule);
+    line += ' ';
+    line += yyrule_lhs[rule];
+    line += '\n';
+    EmitOutput(OutputKind::ParseTrace, run.currentLine, line);
 }
 
 void TraceSyntaxError(int token)
 {
-    FILE *out = ParseTraceOutput();
-    if (!out || token == -1)
+    if (!ParseTraced() || token == -1)
         return;
     SyntaxErrorChoice c = ChooseSyntaxError(token);
     const char *name = TokenName(token);
-    std::fprintf(out, "syntax error at %s, line %d [E%04u]\n", name ? name : "?", c.line,
-                 static_cast<unsigned>(c.code & 0xFFFF));
+    char code[16];
+    std::snprintf(code, sizeof code, "%04u", static_cast<unsigned>(c.code & 0xFFFF));
+    std::string line = "syntax error at ";
+    line += name ? name : "?";
+    line += ", line ";
+    line += std::to_string(c.line);
+    line += " [E";
+    line += code;
+    line += "]\n";
+    EmitOutput(OutputKind::ParseTrace, c.line, line);
 }
 
 // The stack is full: the parse ends. The driver learns of failure only from
 // the message library, so the overflow is reported there too.
 int Overflow()
 {
-    std::fputs("fatal erro", stdout);
+    EmitOutput(OutputKind::FatalError, run.currentLine, "fatal erro");
     ErrorAtLine(MSG_PARSER_STACK_OVERFLOW, run.currentLine, 0);
     return 1;
 }
@@ -248,5 +263,5 @@ int yyparse()
     engine.errorTop = -1;
     ParseStateReset();
     PrepareRuleActions();
-    return ParseTraceOutput() ? Parse<true>() : Parse<false>();
+    return ParseTraced() ? Parse<true>() : Parse<false>();
 }

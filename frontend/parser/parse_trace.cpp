@@ -1,5 +1,5 @@
 #include "parser/parse_trace.h"
 
-FILE *parseTraceOut = nullptr;
+bool parseTraceOn = false;
 
-void ParseTraceEnable(FILE *out) { parseTraceOut = out; }
+void ParseTraceEnable(bool on) { parseTraceOn = on; }

@@ -1,11 +1,10 @@
 // The parse trace of `lynrir --trace-parse`: each reduction and each
-// reported syntax error, one per line.
+// reported syntax error, one per line, written to the run's output sink as
+// OutputKind::ParseTrace lines.
 #pragma once
 
-#include <cstdio>
+void ParseTraceEnable(bool on);
 
-void ParseTraceEnable(FILE *out);  // null disables
-
-extern FILE *parseTraceOut;
-// Null when tracing is off (checked at every reduction, so kept inline).
-inline FILE *ParseTraceOutput() { return parseTraceOut; }
+extern bool parseTraceOn;
+// Whether the parse is traced (checked at every reduction, so kept inline).
+inline bool ParseTraced() { return parseTraceOn; }

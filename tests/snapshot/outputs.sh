@@ -68,4 +68,6 @@ if [ -x "$bench" ] && "$bench" --write "$corp" >/dev/null 2>&1; then
   done
 fi
 rm -rf /tmp/lynrir-snapshot-doc
+# __TIME__ and __DATE__ read the clock.
+find "$out" -name '*.out' -exec sed -i -E 's/"[0-9]{2}:[0-9]{2}:[0-9]{2}"/"hh:mm:ss"/g; s/"[0-9]{8}"/"yyyymmdd"/g' {} +
 echo "$(ls "$out" | wc -l) files in $out"
