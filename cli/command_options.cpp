@@ -81,8 +81,11 @@ bool ParseWord(const std::string &text, const Word<T> (&words)[N], T &out)
 constexpr Word<bool> kOnOff[] = {{"1", true}, {"yes", true}, {"on", true}, {"true", true},
                                  {"0", false}, {"no", false}, {"off", false}, {"false", false}};
 
+void RecordSwitch(Command &cmd, int n, bool on) { cmd.unit.options.push_back({n, on, false, 0}); }
+void RecordValue(Command &cmd, int n, int value) { cmd.unit.options.push_back({n, true, true, value}); }
+
 // "N[=VALUE]" of --option.
-bool SetByNumber(const std::string &spec, std::string &error)
+bool SetByNumber(const std::string &spec, Command &cmd, std::string &error)
 {
     size_t eq = spec.find('=');
     int n = 0;
@@ -91,7 +94,7 @@ bool SetByNumber(const std::string &spec, std::string &error)
         return false;
     }
     if (eq == std::string::npos) {
-        OptionSet(n, 1);
+        RecordSwitch(cmd, n, true);
         return true;
     }
     int value = 0;
@@ -99,12 +102,12 @@ bool SetByNumber(const std::string &spec, std::string &error)
         error = "--option: VALUE must be a decimal or 0x hexadecimal number: '" + spec + "'";
         return false;
     }
-    OptionSetInt(n, value);
+    RecordValue(cmd, n, value);
     return true;
 }
 
 // "--NAME", "--NAME=VALUE" or "--no-NAME", NAME found through OptionGet.
-bool SetByName(const std::string &arg, std::string &error)
+bool SetByName(const std::string &arg, Command &cmd, std::string &error)
 {
     std::string text = arg.substr(2);
     bool off = text.rfind("no-", 0) == 0;
@@ -117,7 +120,7 @@ bool SetByName(const std::string &arg, std::string &error)
     }
     std::string rest = text.substr(std::strlen(o->name));
     if (rest.empty()) {
-        OptionSet(o->number, off ? 0 : 1);
+        RecordSwitch(cmd, o->number, !off);
         return true;
     }
     int value = 0;
@@ -125,7 +128,7 @@ bool SetByName(const std::string &arg, std::string &error)
         error = "unknown option '" + arg + "' (see --help)";
         return false;
     }
-    OptionSetInt(o->number, value);
+    RecordValue(cmd, o->number, value);
     return true;
 }
 
@@ -136,14 +139,14 @@ struct Switch {
 };
 
 const Switch kSwitches[] = {
-    {"tokens", [](Command &c, bool on) { c.tokens = on; }},
-    {"trace-parse", [](Command &c, bool on) { c.traceParse = on; }},
+    {"tokens", [](Command &c, bool on) { c.unit.tokens = on; }},
+    {"trace-parse", [](Command &c, bool on) { c.unit.traceParse = on; }},
     {"summary", [](Command &c, bool on) { c.summary = on; }},
-    {"warnings", [](Command &c, bool on) { c.warnings = on; }},
+    {"warnings", [](Command &c, bool on) { c.unit.warnings = on; }},
     {"warnings-as-errors", [](Command &c, bool on) { c.warningsAsErrors = on; }},
     {"color", [](Command &c, bool on) { c.color = on ? ColorMode::Always : ColorMode::Never; }},
-    {"short-names", [](Command &, bool on) { OptionSet(23, on ? 0 : 1); }},
-    {"doc", [](Command &, bool on) { OptionSet(44, on ? 1 : 0); }},
+    {"short-names", [](Command &c, bool on) { RecordSwitch(c, 23, !on); }},
+    {"doc", [](Command &c, bool on) { RecordSwitch(c, 44, on); }},
 };
 
 // "--NAME", "--no-NAME", "--NAME=yes": 1 matched, 0 not a switch, -1 a bad value.
@@ -226,6 +229,17 @@ void DefineOptions()
     }
 }
 
+void SetUpOptions(const std::vector<OptionSetting> &settings)
+{
+    DefineOptions();
+    for (const OptionSetting &s : settings) {
+        if (s.hasValue)
+            OptionSetInt(s.number, s.value);
+        else
+            OptionSet(s.number, s.on ? 1 : 0);
+    }
+}
+
 bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
 {
     bool filesOnly = false;
@@ -243,7 +257,7 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
         } else if (arg == "--list-messages") {
             cmd.listMessages = true;
         } else if (arg == "-w") {
-            cmd.warnings = false;
+            cmd.unit.warnings = false;
         } else if (arg == "-Werror") {
             cmd.warningsAsErrors = true;
         } else if (arg == "-Wno-error") {
@@ -269,12 +283,12 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
         } else if (TakeValue(arg, "-I", "include-dir", argc, argv, i, value, error)) {
             if (!error.empty())
                 return false;
-            cmd.includeDirs.push_back(value);
+            cmd.unit.includeDirs.push_back(value);
         } else if (TakeValue(arg, "-D", "define", argc, argv, i, value, error)) {
             if (!error.empty())
                 return false;
             size_t eq = value.find('=');
-            cmd.defines.push_back({value.substr(0, eq), eq == std::string::npos ? "1" : value.substr(eq + 1)});
+            cmd.unit.defines.push_back({value.substr(0, eq), eq == std::string::npos ? "1" : value.substr(eq + 1)});
         } else if (TakeValue(arg, "-j", "jobs", argc, argv, i, value, error)) {
             if (!error.empty())
                 return false;
@@ -295,7 +309,7 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
                 return false;
             }
         } else if (TakeValue(arg, nullptr, "pp", argc, argv, i, value, error)) {
-            if (!error.empty() || !ParseWord(value, kPreprocessModes, cmd.preprocess)) {
+            if (!error.empty() || !ParseWord(value, kPreprocessModes, cmd.unit.preprocess)) {
                 error = "--pp takes light or none: '" + value + "'";
                 return false;
             }
@@ -310,7 +324,7 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
             } else {
                 spec = arg.substr(9);
             }
-            if (!SetByNumber(spec, error))
+            if (!SetByNumber(spec, cmd, error))
                 return false;
         } else if (arg.rfind("--", 0) == 0) {
             int matched = ParseSwitch(arg, cmd);
@@ -318,7 +332,7 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
                 error = "'" + arg + "': an on/off switch takes yes/no, on/off, true/false or 1/0";
                 return false;
             }
-            if (matched == 0 && !SetByName(arg, error))
+            if (matched == 0 && !SetByName(arg, cmd, error))
                 return false;
         } else {
             error = "unknown option '" + arg + "' (see --help)";

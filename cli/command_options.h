@@ -13,13 +13,34 @@ enum class DiagnosticsFormat { Text, Json };
 enum class ColorMode { Auto, Always, Never };
 enum class PreprocessMode { Light, None };
 
+// An entry of the front end's option table set for a run: switched on or
+// off, or given a value (which switches it on).
+struct OptionSetting {
+    int number;
+    bool on;
+    bool hasValue;
+    int value;
+};
+
+// What a compile unit is given (CompileUnit): everything its result
+// depends on besides its file name and text.
+struct UnitSettings {
+    std::vector<OptionSetting> options;  // applied in order to the definitions (DefineOptions)
+    PreprocessMode preprocess = PreprocessMode::Light;
+    std::vector<std::string> includeDirs;
+    std::vector<pp::Define> defines;
+    bool warnings = true;     // false: warnings are left out (-w)
+    bool tokens = false;      // the token listing, as TokenListing lines
+    bool traceParse = false;  // the parse trace, as ParseTrace lines
+};
+
 struct Command {
     std::vector<std::string> files;
+    UnitSettings unit;
 
-    // Dumps, to `output` (standard output when empty).
+    // Dumps, to `output` (standard output when empty); the token listing
+    // and the parse trace are asked for in `unit`.
     GraphFormat dumpGraph = GraphFormat::None;
-    bool tokens = false;
-    bool traceParse = false;
     bool summary = false;
     std::string output;
 
@@ -27,13 +48,7 @@ struct Command {
     DiagnosticsFormat diagnostics = DiagnosticsFormat::Text;
     std::string sarif;
     ColorMode color = ColorMode::Auto;
-    bool warnings = true;
     bool warningsAsErrors = false;
-
-    // Preprocessing.
-    PreprocessMode preprocess = PreprocessMode::Light;
-    std::vector<std::string> includeDirs;
-    std::vector<pp::Define> defines;
 
     int jobs = 1;
 
@@ -46,9 +61,12 @@ struct Command {
 // Define the 64 options of the table with their names and initial states
 // (implicit MAIN routine and long names on).
 void DefineOptions();
+// Define them, then set them as settings has them.
+void SetUpOptions(const std::vector<OptionSetting> &settings);
 
-// Parse argv into cmd, setting options on the way. On a usage error returns
-// false with a one-line message in error.
+// Parse argv into cmd; the options it names are recorded in cmd.unit, not
+// set (DefineOptions must have defined the table, whose names it reads).
+// On a usage error returns false with a one-line message in error.
 bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error);
 
 // The --help text: usage, every switch, and the named options that do

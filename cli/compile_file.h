@@ -1,5 +1,4 @@
-// One FILE through the light preprocessor and the front end: its messages
-// in positions of the original files, and its dumps.
+// One FILE of the command: read, compiled as a unit, its dumps written.
 #pragma once
 
 #include <cstdio>
@@ -20,12 +19,10 @@ struct FileResult {
     int warnings = 0;
 };
 
-// Set up what stays the same for every file: the token and parse-trace
-// listings go to dumps, messages are kept, not printed by the library.
-void PrepareCompiles(const Command &cmd, FILE *dumps);
-
-// Compile `path` (text: its contents when already read, as for "-"), with
-// its dumps written to `dumps`.
-FileResult CompileFile(const Command &cmd, const std::string &path, const std::string *text, FILE *dumps);
+// Compile `path` (text: its contents when already read, as for "-"). The
+// front end's own lines go to `lines`, the token listing, the parse trace
+// and the dumps to `dumps` (the same stream unless -o).
+FileResult CompileFile(const Command &cmd, const std::string &path, const std::string *text, FILE *lines,
+                       FILE *dumps);
 
 }  // namespace cli

@@ -89,7 +89,8 @@ void PrintClassBody(FILE *out, _sgraph *g, const SNODE &c)
 
 }  // namespace
 
-void PrintSummary(FILE *out, const std::string &file, _sgraph *g, int errors, int warnings)
+void PrintSummary(FILE *out, const std::string &file, _sgraph *g, int errors, int warnings,
+                  const UnitOutputs &outputs)
 {
     std::map<std::string, int> kinds;
     int routines = 0;
@@ -120,9 +121,9 @@ void PrintSummary(FILE *out, const std::string &file, _sgraph *g, int errors, in
     for (const auto &[name, count] : kinds)
         line += " " + name + "=" + std::to_string(count);
     std::fprintf(out, "%s\n", line.c_str());
-    for (const lyngen::Export &e : lyngen::Exports())
+    for (const lyngen::Export &e : outputs.exports)
         std::fprintf(out, "  export %s alias '%s' ordinal %u\n", e.name.c_str(), e.alias.c_str(), e.ordinal);
-    for (const std::string &lib : lyngen::RequiredLibraries())
+    for (const std::string &lib : outputs.libraries)
         std::fprintf(out, "  requires library %s\n", lib.c_str());
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "compile_unit.h"
 #include "lyngraph.h"
 
 namespace cli {
@@ -11,6 +12,7 @@ namespace cli {
 // "FILE: N top-level items, N nodes, E errors, W warnings", the top-level
 // items with their flags and declarations by name, classes with their
 // members, the nodes by kind, exports and required libraries.
-void PrintSummary(FILE *out, const std::string &file, _sgraph *g, int errors, int warnings);
+void PrintSummary(FILE *out, const std::string &file, _sgraph *g, int errors, int warnings,
+                  const UnitOutputs &outputs);
 
 }  // namespace cli

@@ -100,7 +100,7 @@ private:
 // The HTML page has room for nothing but graphs.
 bool DumpsFit(const cli::Command &cmd, std::string &error)
 {
-    if (cmd.dumpGraph == cli::GraphFormat::Html && (cmd.tokens || cmd.traceParse || cmd.summary)) {
+    if (cmd.dumpGraph == cli::GraphFormat::Html && (cmd.unit.tokens || cmd.unit.traceParse || cmd.summary)) {
         error = "--dump-graph=html makes a page of its own: write --tokens, --trace-parse and --summary "
                 "in another run";
         return false;
@@ -163,6 +163,7 @@ int Run(int argc, char **argv)
         }
     }
     InstallSignalHandlers();
+    rirRtlaInstalled(0);  // no runtime: a caught signal ends the process with std::exit
     if (cmd.dumpGraph == cli::GraphFormat::Html)
         Write(dumps, cli::HtmlPageStart());
 
@@ -175,7 +176,6 @@ int Run(int argc, char **argv)
             report.File(w.result);
         });
     } else {
-        cli::PrepareCompiles(cmd, dumps);
         for (const std::string &file : cmd.files) {
             auto given = texts.find(file);
             cli::FileResult r;
@@ -184,7 +184,7 @@ int Run(int argc, char **argv)
                 r.failed = true;
                 r.failure = "cannot read the standard input";
             } else {
-                r = cli::CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, dumps);
+                r = cli::CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, stdout, dumps);
             }
             report.File(r);
         }

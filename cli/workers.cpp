@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "source_file.h"
@@ -149,42 +150,51 @@ bool WriteAll(int fd, const std::string &data)
     return true;
 }
 
-std::string Contents(FILE *f)
-{
-    std::string text;
-    std::fflush(f);
-    std::rewind(f);
-    char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        text.append(chunk, n);
-    return text;
-}
+// A stream into memory, taken out as a string.
+class MemoryStream {
+public:
+    MemoryStream() : file_(open_memstream(&data_, &size_)) {}
+    ~MemoryStream()
+    {
+        if (file_)
+            std::fclose(file_);
+        std::free(data_);
+    }
+    MemoryStream(const MemoryStream &) = delete;
+    MemoryStream &operator=(const MemoryStream &) = delete;
+    FILE *file() const { return file_; }
+    std::string Take()
+    {
+        std::fflush(file_);
+        return std::string(data_ ? data_ : "", size_);
+    }
+
+private:
+    char *data_ = nullptr;
+    size_t size_ = 0;
+    FILE *file_;
+};
 
 [[noreturn]] void Work(const Command &cmd, const std::map<std::string, std::string> &texts, size_t first,
                        size_t step, int out)
 {
     for (size_t i = first; i < cmd.files.size(); i += step) {
         const std::string &file = cmd.files[i];
-        // The front end prints on standard output: catch that per file.
-        FILE *captured = std::tmpfile();
-        FILE *dumpFile = cmd.output.empty() ? nullptr : std::tmpfile();
+        // What the parent writes on standard output for the file, and what
+        // it writes to the -o file.
+        MemoryStream lines, dumpFile;
         WorkerOutput w;
-        if (!captured || (!cmd.output.empty() && !dumpFile)) {
+        if (!lines.file() || !dumpFile.file()) {
             w.result.name = file;
             w.result.failed = true;
-            w.result.failure = "'" + file + "' not compiled: no room for a temporary file";
+            w.result.failure = "'" + file + "' not compiled: no memory for its output";
         } else {
-            std::fflush(stdout);
-            dup2(fileno(captured), STDOUT_FILENO);
-            FILE *dumps = dumpFile ? dumpFile : stdout;
-            PrepareCompiles(cmd, dumps);
+            FILE *dumps = cmd.output.empty() ? lines.file() : dumpFile.file();
             auto given = texts.find(file);
-            w.result = CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, dumps);
-            std::fflush(stdout);
-            w.standardOutput = Contents(captured);
-            if (dumpFile)
-                w.dumps = Contents(dumpFile);
+            w.result = CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, lines.file(), dumps);
+            w.standardOutput = lines.Take();
+            if (!cmd.output.empty())
+                w.dumps = dumpFile.Take();
         }
         std::string payload = Encode(w);
         Writer h;
@@ -192,10 +202,6 @@ std::string Contents(FILE *f)
         h.U32(static_cast<uint32_t>(payload.size()));
         if (!WriteAll(out, h.Text()) || !WriteAll(out, payload))
             _exit(1);
-        if (captured)
-            std::fclose(captured);
-        if (dumpFile)
-            std::fclose(dumpFile);
     }
     _exit(0);
 }

@@ -16,7 +16,7 @@ namespace cli {
 
 struct WorkerOutput {
     FileResult result;
-    std::string standardOutput;  // the front end's lines, and the dumps when they go to standard output
+    std::string standardOutput;  // the front end's own lines, and the dumps when they go to standard output
     std::string dumps;           // the dumps when -o sends them to a file
 };
 

@@ -13,6 +13,7 @@
 #include "lyngraph.h"
 #include "lynerr.h"
 #include "lynrir/lynrir.h"
+#include "parser/parse_state.h"
 #include "parser/parser.h"
 
 namespace {
@@ -115,6 +116,8 @@ _sgraph *FrontEndRun(char *fileName, _codebuf *buf, OutputSink &sink)
         return run.currentGraph;
     }
 }
+
+void FrontEndForgetEarlierRuns() { parse.currentClassName[0] = '\0'; }
 
 extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
 {

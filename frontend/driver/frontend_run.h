@@ -5,8 +5,8 @@
 // record, the scanner, the parser's stacks, the component model, the
 // message library's run) is one per process, and a run reads the option
 // table as it finds it. A caller that wants a result that depends only on
-// its arguments sets the options it needs before each run (the command's
-// CompileUnit does).
+// its arguments sets the options it needs before each run and calls
+// FrontEndForgetEarlierRuns (the command's CompileUnit does both).
 #pragma once
 
 #include "driver/output_sink.h"
@@ -18,3 +18,8 @@ struct _sgraph;
 // sink receives every line the run writes; it is the run's until the run
 // returns.
 _sgraph *FrontEndRun(char *fileName, _codebuf *buf, OutputSink &sink);
+
+// Forget what the front end carries from one run to the next by design:
+// the last class declared, to which a later run's METHOD without a class
+// name is assigned. (The scanner's context flags start afresh at every run.)
+void FrontEndForgetEarlierRuns();

@@ -14,6 +14,7 @@ enum class OutputKind : uint8_t {
     EchoedText,    // a character of an unterminated bracket string
     DebugDump,     // options 42 and 43 (scanner buffer, graph text); a refused group link
     ParseTrace,    // a line of the parse trace (ParseTraceEnable)
+    TokenListing,  // a line of a caller's token listing (from the scanner's token observer)
 };
 
 struct OutputLine {

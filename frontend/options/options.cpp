@@ -3,11 +3,12 @@
 #include <strings.h>
 
 #include "lynrir/lynrir.h"
+#include "options/option_table.h"
 
 namespace {
 
-constexpr int kOptionCount = 64;
-OptionRecord options[kOptionCount];  // zero when the library is loaded
+constexpr int kOptionCount = kOptionTableSize;
+OptionTable options;  // zero when the library is loaded
 
 OptionRecord *Valid(int n)
 {
@@ -17,6 +18,10 @@ OptionRecord *Valid(int n)
 }
 
 }  // namespace
+
+OptionTable OptionTableCopy() { return options; }
+
+void OptionTableRestore(const OptionTable &table) { options = table; }
 
 extern "C" {
 

@@ -67,6 +67,7 @@ std::string FormatNote(const Note &n);
 // Messages are printed as they are reported to this stream (stderr by
 // default; null prints nothing) and kept for the run.
 void SetOutput(FILE *out);
+FILE *Output();
 const std::vector<Message> &RunMessages();
 int ErrorCount();    // in this run (since the last ErrInstall)
 int WarningCount();

@@ -115,6 +115,7 @@ std::string Format(const Message &m)
 }
 
 void SetOutput(FILE *out) { reporter().out = out; }
+FILE *Output() { return reporter().out; }
 const std::vector<Message> &RunMessages() { return reporter().messages; }
 int ErrorCount() { return reporter().errors; }
 int WarningCount() { return reporter().warnings; }

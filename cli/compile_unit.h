@@ -1,0 +1,58 @@
+// One compile unit: a source text through the preprocessor and the front
+// end, with the settings it is given, to its graph, its messages in
+// positions of the original files, and what it told the code generator.
+// The command's file loop, its -j workers and the language server all
+// compile through CompileUnit.
+//
+// The result depends only on the arguments: the unit sets the option table
+// for its run (the command's definitions, then settings.options), forgets
+// what the front end carries from run to run by design, and puts the
+// option table, the token observer and the parse trace back as it found
+// them. The front end runs one compile at a time per process, so units do
+// too.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command_options.h"
+#include "diagnostic.h"
+#include "driver/output_sink.h"
+#include "lyngen.h"
+#include "lyngraph.h"
+
+namespace cli {
+
+struct GraphDeleter {
+    void operator()(_sgraph *g) const { SgraphDelete(g); }
+};
+using Graph = std::unique_ptr<_sgraph, GraphDeleter>;
+
+// What the front end told the code generator.
+struct UnitOutputs {
+    std::vector<lyngen::Export> exports;
+    std::vector<std::string> libraries;
+};
+
+struct UnitResult {
+    bool compiled = false;                // false when preprocessing failed: nothing was parsed
+    Graph graph;
+    std::vector<Diagnostic> diagnostics;  // warnings left out unless settings.warnings
+    int errors = 0;
+    int warnings = 0;
+    UnitOutputs outputs;
+};
+
+// text: the source as read (LF line ends). file: the name messages and
+// #line give it; includes are looked for beside it. Every line the run
+// writes goes to sink: the front end's own (accessor notes, ...), and the
+// token listing and parse trace when settings ask for them. textDone, when
+// given, is called as soon as text is read no more (after preprocessing),
+// so that a large source need not live through the parse.
+UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, std::string_view text,
+                       OutputSink &sink, const std::function<void()> &textDone = {});
+
+}  // namespace cli
