@@ -67,14 +67,13 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
     UnitResult unit = CompileUnit(cmd.unit, r.name, source, output, [&] { block = SourceText(); });
     std::fflush(lines);
     r.diagnostics = std::move(unit.diagnostics);
-    r.errors = unit.errors;
-    r.warnings = unit.warnings;
     if (!unit.compiled)  // preprocessing failed
         return r;
     if (cmd.dumpGraph != GraphFormat::None)
         DumpGraph(unit.graph.get(), r.name, cmd.dumpGraph, dumps);
     if (cmd.summary)
-        PrintSummary(dumps, r.name, unit.graph.get(), r.errors, r.warnings, unit.outputs);
+        PrintSummary(dumps, r.name, unit.graph.get(), r.diagnostics.Errors(), r.diagnostics.Warnings(),
+                     unit.outputs);
     std::fflush(dumps);
     return r;
 }

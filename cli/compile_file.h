@@ -14,9 +14,7 @@ struct FileResult {
     std::string name;             // as messages name it ("<stdin>" for -)
     bool failed = false;          // not compiled: `failure` says why
     std::string failure;          // "cannot read 'x.src': No such file or directory"
-    std::vector<Diagnostic> diagnostics;  // warnings left out with -w
-    int errors = 0;
-    int warnings = 0;
+    lynerr::DiagnosticCollector diagnostics;  // warnings left out with -w
 };
 
 // Compile `path` (text: its contents when already read, as for "-"). The

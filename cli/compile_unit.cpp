@@ -26,12 +26,12 @@ void ListToken(int token, const LData &value, void *context)
 class RunSetup {
 public:
     RunSetup(const UnitSettings &settings, OutputSink &sink)
-        : options_(OptionTableCopy()), messages_(lynerr::Output()), traced_(ParseTraced())
+        : options_(OptionTableCopy()), consumer_(lynerr::Consumer()), traced_(ParseTraced())
     {
         SetUpOptions(settings.options);
         FrontEndForgetEarlierRuns();
         lyngen::Reset();
-        lynerr::SetOutput(nullptr);  // the unit hands its messages back
+        lynerr::SetConsumer(nullptr);
         ScannerSetTokenObserver(settings.tokens ? ListToken : nullptr, &sink);
         ParseTraceEnable(settings.traceParse);
     }
@@ -39,7 +39,7 @@ public:
     {
         ScannerSetTokenObserver(nullptr, nullptr);
         ParseTraceEnable(traced_);
-        lynerr::SetOutput(messages_);
+        lynerr::SetConsumer(consumer_);
         OptionTableRestore(options_);
     }
     RunSetup(const RunSetup &) = delete;
@@ -47,34 +47,32 @@ public:
 
 private:
     OptionTable options_;
-    FILE *messages_;
+    lynerr::DiagnosticConsumer *consumer_;
     bool traced_;
 };
 
-Severity SeverityOf(lynerr::Severity s) { return s == lynerr::Severity::Error ? Severity::Error : Severity::Warning; }
+// Hands the front end's messages on to the unit's collector as they are
+// reported, in positions of the original files.
+class Located final : public lynerr::DiagnosticConsumer {
+public:
+    Located(lynerr::DiagnosticCollector &into, const pp::Result *pre) : into_(into), pre_(pre) {}
+    void Report(const lynerr::Diagnostic &d) override { into_.Report(Locate(d)); }
+    void Note(const lynerr::Diagnostic &n) override { into_.AddNote(Locate(n)); }
 
-// A front-end message in positions of the original files.
-Diagnostic FromFrontEnd(const lynerr::Message &m, const pp::Result *pre)
-{
-    auto locate = [&](const std::string &file, int line, int column) {
-        return pre ? pre->Locate(file, line, column) : pp::Position{file, line, column};
-    };
-    pp::Position at = locate(m.file, m.line, m.column);
-    Diagnostic d{SeverityOf(m.severity), m.code, at.file, at.line, at.column, m.text, {}};
-    for (const lynerr::Note &n : m.notes) {
-        pp::Position p = locate(n.file, n.line, n.column);
-        d.notes.push_back({Severity::Note, 0, p.file, p.line, p.column, n.text, {}});
+private:
+    lynerr::Diagnostic Locate(lynerr::Diagnostic d) const
+    {
+        if (pre_) {
+            pp::Position at = pre_->Locate(d.file, d.line, d.column);
+            d.file = std::move(at.file);
+            d.line = at.line;
+            d.column = at.column;
+        }
+        return d;
     }
-    return d;
-}
-
-void Count(UnitResult &r, const UnitSettings &settings, Diagnostic d)
-{
-    if (d.severity == Severity::Warning && !settings.warnings)
-        return;
-    ++(d.severity == Severity::Error ? r.errors : r.warnings);
-    r.diagnostics.push_back(std::move(d));
-}
+    lynerr::DiagnosticCollector &into_;
+    const pp::Result *pre_;
+};
 
 }  // namespace
 
@@ -82,6 +80,7 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
                        OutputSink &sink, const std::function<void()> &textDone)
 {
     UnitResult r;
+    r.diagnostics.KeepWarnings(settings.warnings);
     RunSetup setup(settings, sink);
     const bool light = settings.preprocess == PreprocessMode::Light;
     pp::Result pre;
@@ -90,9 +89,8 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
         options.includeDirs = settings.includeDirs;
         options.defines = settings.defines;
         pre = pp::Preprocess(file, text, options);
-        for (const pp::Message &m : pre.messages)
-            Count(r, settings, {m.severity == pp::Severity::Error ? Severity::Error : Severity::Warning, m.code,
-                                m.file, m.line, m.column, m.text, {}});
+        for (const lynerr::Diagnostic &d : pre.diagnostics.All())
+            r.diagnostics.Report(d);
         // A file the light preprocessor could not make sense of would only
         // give messages that follow from that.
         if (pre.HasErrors())
@@ -105,10 +103,11 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
     // The front end reads the text in place and never writes to it.
     _codebuf buf{const_cast<char *>(text.data()), static_cast<uint32_t>(text.size())};
     std::string name = file;
+    Located located(r.diagnostics, light ? &pre : nullptr);
+    lynerr::SetConsumer(&located);
     r.graph.reset(FrontEndRun(name.data(), &buf, sink));
+    lynerr::SetConsumer(nullptr);
     r.compiled = true;
-    for (const lynerr::Message &m : lynerr::RunMessages())
-        Count(r, settings, FromFrontEnd(m, light ? &pre : nullptr));
     r.outputs.exports = lyngen::Exports();
     r.outputs.libraries = lyngen::RequiredLibraries();
     return r;

@@ -38,11 +38,11 @@ struct UnitOutputs {
 };
 
 struct UnitResult {
-    bool compiled = false;                // false when preprocessing failed: nothing was parsed
+    bool compiled = false;  // false when preprocessing failed: nothing was parsed
     Graph graph;
-    std::vector<Diagnostic> diagnostics;  // warnings left out unless settings.warnings
-    int errors = 0;
-    int warnings = 0;
+    // The preprocessor's messages and the front end's, in positions of the
+    // original files; warnings left out unless settings.warnings.
+    lynerr::DiagnosticCollector diagnostics;
     UnitOutputs outputs;
 };
 

@@ -28,7 +28,7 @@ std::string CaretLine(const std::string &source, int column)
     return out;
 }
 
-void AppendOne(std::string &out, const Diagnostic &d, SourceLines &sources, const Palette &p)
+void AppendOne(std::string &out, const lynerr::Diagnostic &d, SourceLines &sources, const Palette &p)
 {
     std::string where = d.file.empty() ? std::string("lynrir") : d.file;
     if (d.line > 0) {
@@ -39,14 +39,16 @@ void AppendOne(std::string &out, const Diagnostic &d, SourceLines &sources, cons
             where += std::to_string(d.column);
         }
     }
-    const char *color = d.severity == Severity::Error ? p.error : d.severity == Severity::Warning ? p.warning : p.note;
+    const char *color = d.severity == lynerr::Severity::Error     ? p.error
+                        : d.severity == lynerr::Severity::Warning ? p.warning
+                                                                  : p.note;
     out += p.bold;
     out += where;
     out += ':';
     out += p.reset;
     out += ' ';
     out += color;
-    out += SeverityName(d.severity);
+    out += lynerr::SeverityName(d.severity);
     out += ':';
     out += p.reset;
     out += ' ';
@@ -76,15 +78,23 @@ void AppendOne(std::string &out, const Diagnostic &d, SourceLines &sources, cons
 
 }  // namespace
 
-std::string RenderDiagnostic(const Diagnostic &d, SourceLines &sources, const RenderStyle &style)
+std::string RenderDiagnostic(const lynerr::Diagnostic &d, SourceLines &sources, const RenderStyle &style)
 {
     const Palette &p = style.color ? kColors : kPlain;
     std::string out;
     AppendOne(out, d, sources, p);
-    for (const Diagnostic &n : d.notes)
+    for (const lynerr::Diagnostic &n : d.notes)
         AppendOne(out, n, sources, p);
     return out;
 }
+
+void TextRenderer::Report(const lynerr::Diagnostic &d)
+{
+    std::string text = RenderDiagnostic(d, sources_, style_);
+    std::fwrite(text.data(), 1, text.size(), out_);
+}
+
+void TextRenderer::Note(const lynerr::Diagnostic &n) { Report(n); }
 
 std::string CountLine(int errors, int warnings, bool warningsAsErrors)
 {

@@ -3,6 +3,7 @@
 // request, and the closing count.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "diagnostic.h"
@@ -14,7 +15,21 @@ struct RenderStyle {
     bool color = false;
 };
 
-std::string RenderDiagnostic(const Diagnostic &d, SourceLines &sources, const RenderStyle &style);
+std::string RenderDiagnostic(const lynerr::Diagnostic &d, SourceLines &sources, const RenderStyle &style);
+
+// Renders each diagnostic on out as it is reported (and a late note under
+// the one before it).
+class TextRenderer final : public lynerr::DiagnosticConsumer {
+public:
+    TextRenderer(FILE *out, SourceLines &sources, RenderStyle style) : out_(out), sources_(sources), style_(style) {}
+    void Report(const lynerr::Diagnostic &d) override;
+    void Note(const lynerr::Diagnostic &n) override;
+
+private:
+    FILE *out_;
+    SourceLines &sources_;
+    RenderStyle style_;
+};
 
 // "2 errors, 1 warning generated." ("" when there is nothing to count).
 std::string CountLine(int errors, int warnings, bool warningsAsErrors);

@@ -6,7 +6,7 @@
 namespace cli {
 namespace {
 
-void AppendPosition(std::string &out, const Diagnostic &d)
+void AppendPosition(std::string &out, const lynerr::Diagnostic &d)
 {
     out += "\"file\":" + JsonString(d.file);
     out += ",\"line\":" + std::to_string(d.line);
@@ -16,12 +16,12 @@ void AppendPosition(std::string &out, const Diagnostic &d)
 
 }  // namespace
 
-std::string JsonDiagnosticLine(const Diagnostic &d)
+std::string JsonDiagnosticLine(const lynerr::Diagnostic &d)
 {
     std::string out = "{";
     AppendPosition(out, d);
     out += ",\"severity\":\"";
-    out += SeverityName(d.severity);
+    out += lynerr::SeverityName(d.severity);
     out += "\",\"code\":" + JsonString(CodeName(d.code, d.severity));
     out += ",\"number\":" + std::to_string(d.code);
     out += ",\"text\":" + JsonString(d.text);
@@ -33,6 +33,12 @@ std::string JsonDiagnosticLine(const Diagnostic &d)
     }
     out += "]}\n";
     return out;
+}
+
+void JsonRenderer::Report(const lynerr::Diagnostic &d)
+{
+    std::string line = JsonDiagnosticLine(d);
+    std::fwrite(line.data(), 1, line.size(), out_);
 }
 
 }  // namespace cli

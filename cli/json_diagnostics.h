@@ -1,6 +1,7 @@
 // --diagnostics=json: one JSON object per message and line.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "diagnostic.h"
@@ -10,6 +11,17 @@ namespace cli {
 // {"file":..,"line":..,"column":..,"severity":"error","code":"E0218",
 //  "number":3221225690,"text":..,"notes":[{"file":..,"line":..,"text":..}]}
 // ("column" only when known, in notes as well); ends with a line feed.
-std::string JsonDiagnosticLine(const Diagnostic &d);
+std::string JsonDiagnosticLine(const lynerr::Diagnostic &d);
+
+// Writes each diagnostic on out as a JSON line as it is reported; its notes
+// are those it is reported with (the command reports whole diagnostics).
+class JsonRenderer final : public lynerr::DiagnosticConsumer {
+public:
+    explicit JsonRenderer(FILE *out) : out_(out) {}
+    void Report(const lynerr::Diagnostic &d) override;
+
+private:
+    FILE *out_;
+};
 
 }  // namespace cli

@@ -40,14 +40,19 @@ void InstallSignalHandlers()
 
 void Write(FILE *out, const std::string &text) { std::fwrite(text.data(), 1, text.size(), out); }
 
-// What the files found, shown as each file is done and counted over all.
+// What the files found: every file's diagnostics go into one collector of
+// the command's, whose consumer shows each as it comes (text or JSON); its
+// counts make the closing line and the exit status, and what it kept the
+// SARIF log.
 class Report {
 public:
-    Report(const cli::Command &cmd, cli::SourceLines &sources) : cmd_(cmd), sources_(sources)
+    Report(const cli::Command &cmd, cli::SourceLines &sources)
+        : cmd_(cmd), text_(stderr, sources, Style(cmd)), json_(stderr)
     {
-        bool color = cmd.color == cli::ColorMode::Always ||
-                     (cmd.color == cli::ColorMode::Auto && cli::ColorWanted(STDERR_FILENO));
-        style_.color = color;
+        if (cmd.diagnostics == cli::DiagnosticsFormat::Json)
+            all_.SetConsumer(&json_);
+        else
+            all_.SetConsumer(&text_);
     }
 
     void File(const cli::FileResult &r)
@@ -57,28 +62,21 @@ public:
             std::fprintf(stderr, "lynrir: %s\n", r.failure.c_str());
             failures_.push_back(r.failure);
         }
-        for (const cli::Diagnostic &d : r.diagnostics) {
-            if (cmd_.diagnostics == cli::DiagnosticsFormat::Json)
-                Write(stderr, cli::JsonDiagnosticLine(d));
-            else
-                Write(stderr, cli::RenderDiagnostic(d, sources_, style_));
-            if (!cmd_.sarif.empty())
-                all_.push_back(d);
-        }
+        for (const lynerr::Diagnostic &d : r.diagnostics.All())
+            all_.Report(d);
         std::fflush(stderr);
-        errors_ += r.errors;
-        warnings_ += r.warnings;
     }
 
     // The closing count, the SARIF log; the exit status.
     int Finish()
     {
+        const int errors = all_.Errors(), warnings = all_.Warnings();
         if (cmd_.diagnostics == cli::DiagnosticsFormat::Text)
-            Write(stderr, cli::CountLine(errors_, warnings_, cmd_.warningsAsErrors));
-        int status = !failures_.empty() ? 2 : (errors_ > 0 || (cmd_.warningsAsErrors && warnings_ > 0)) ? 1 : 0;
+            Write(stderr, cli::CountLine(errors, warnings, cmd_.warningsAsErrors));
+        int status = !failures_.empty() ? 2 : (errors > 0 || (cmd_.warningsAsErrors && warnings > 0)) ? 1 : 0;
         if (!cmd_.sarif.empty()) {
             FILE *f = std::fopen(cmd_.sarif.c_str(), "w");
-            std::string log = cli::SarifLog(all_, failures_);
+            std::string log = cli::SarifLog(all_.All(), failures_);
             if (!f || std::fwrite(log.data(), 1, log.size(), f) != log.size() || std::fclose(f) != 0) {
                 std::fprintf(stderr, "lynrir: cannot write the SARIF log '%s'\n", cmd_.sarif.c_str());
                 status = 2;
@@ -88,13 +86,19 @@ public:
     }
 
 private:
+    static cli::RenderStyle Style(const cli::Command &cmd)
+    {
+        cli::RenderStyle style;
+        style.color = cmd.color == cli::ColorMode::Always ||
+                      (cmd.color == cli::ColorMode::Auto && cli::ColorWanted(STDERR_FILENO));
+        return style;
+    }
+
     const cli::Command &cmd_;
-    cli::SourceLines &sources_;
-    cli::RenderStyle style_;
-    std::vector<cli::Diagnostic> all_;
+    cli::TextRenderer text_;
+    cli::JsonRenderer json_;
+    lynerr::DiagnosticCollector all_;
     std::vector<std::string> failures_;
-    int errors_ = 0;
-    int warnings_ = 0;
 };
 
 // The HTML page has room for nothing but graphs.

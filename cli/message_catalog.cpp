@@ -1,10 +1,11 @@
 // The catalog: the message tables of lynerr and of the preprocessor joined
-// with the explanation table, by code.
+// with the explanation table, by the message's name.
 #include "message_catalog.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "lynerr.h"
 #include "preprocess.h"
@@ -13,22 +14,22 @@ namespace cli {
 namespace {
 
 struct Explained {
-    uint32_t code;
+    const char *name;
     const char *cause;
     const char *example;
     const char *fix;
 };
 
 constexpr Explained kExplained[] = {
-#define EXPLAIN(code, cause, example, fix) {code, cause, example, fix},
+#define EXPLAIN(name, cause, example, fix) {#name, cause, example, fix},
 #include "message_explanations.def"
 #undef EXPLAIN
 };
 
-const Explained *ExplanationOf(uint32_t code)
+const Explained *ExplanationOf(const char *name)
 {
     for (const Explained &e : kExplained)
-        if (e.code == code)
+        if (std::strcmp(e.name, name) == 0)
             return &e;
     return nullptr;
 }
@@ -36,15 +37,15 @@ const Explained *ExplanationOf(uint32_t code)
 std::vector<CatalogEntry> BuildCatalog()
 {
     std::vector<CatalogEntry> catalog;
-    auto add = [&](uint32_t code, const char *name, Severity severity, const char *text) {
-        const Explained *e = ExplanationOf(code);
+    auto add = [&](uint32_t code, const char *name, lynerr::Severity severity, const char *text) {
+        const Explained *e = ExplanationOf(name);
         catalog.push_back({code, name, severity, text, e ? e->cause : nullptr, e ? e->example : nullptr,
                            e ? e->fix : nullptr});
     };
     for (const lynerr::MessageInfo &m : lynerr::Table())
-        add(m.code, m.name, m.severity == lynerr::Severity::Error ? Severity::Error : Severity::Warning, m.text);
+        add(m.code, m.name, m.severity, m.text);
     for (const pp::MessageInfo &m : pp::MessageTable())
-        add(m.code, m.name, m.severity == pp::Severity::Error ? Severity::Error : Severity::Warning, m.text);
+        add(m.code, m.name, m.severity, m.text);
     std::sort(catalog.begin(), catalog.end(),
               [](const CatalogEntry &a, const CatalogEntry &b) { return (a.code & 0xFFFF) < (b.code & 0xFFFF); });
     return catalog;
@@ -96,17 +97,19 @@ const CatalogEntry *FindMessage(const std::string &spelling)
     if (*end || number > 0xFFFF)
         return nullptr;
     for (const CatalogEntry &e : Catalog()) {
-        bool kind = letter == 'E' ? e.severity == Severity::Error : letter == 'W' ? e.severity == Severity::Warning : true;
+        bool kind = letter == 'E'   ? e.severity == lynerr::Severity::Error
+                    : letter == 'W' ? e.severity == lynerr::Severity::Warning
+                                    : true;
         if ((e.code & 0xFFFF) == number && kind)
             return &e;
     }
     return nullptr;
 }
 
-std::string CodeName(uint32_t code, Severity severity)
+std::string CodeName(uint32_t code, lynerr::Severity severity)
 {
     char name[16];
-    std::snprintf(name, sizeof name, "%c%04u", severity == Severity::Error ? 'E' : 'W', code & 0xFFFFu);
+    std::snprintf(name, sizeof name, "%c%04u", severity == lynerr::Severity::Error ? 'E' : 'W', code & 0xFFFFu);
     return name;
 }
 
@@ -127,7 +130,7 @@ std::string Explanation(const CatalogEntry &e)
     std::snprintf(number, sizeof number, "0x%08X", e.code);
     std::string out = CodeName(e.code, e.severity);
     out += " (";
-    out += SeverityName(e.severity);
+    out += lynerr::SeverityName(e.severity);
     out += ", ";
     out += number;
     out += "): ";
@@ -150,19 +153,19 @@ std::string MessageListing()
     std::string out;
     for (const CatalogEntry &e : Catalog()) {
         out += CodeName(e.code, e.severity);
-        out += e.severity == Severity::Error ? "  error    " : "  warning  ";
+        out += e.severity == lynerr::Severity::Error ? "  error    " : "  warning  ";
         out += e.text;
         out += '\n';
     }
     return out;
 }
 
-std::vector<uint32_t> ExplainedCodes()
+std::vector<std::string> ExplainedNames()
 {
-    std::vector<uint32_t> codes;
+    std::vector<std::string> names;
     for (const Explained &e : kExplained)
-        codes.push_back(e.code);
-    return codes;
+        names.push_back(e.name);
+    return names;
 }
 
 }  // namespace cli

@@ -13,9 +13,9 @@ namespace cli {
 struct CatalogEntry {
     uint32_t code;
     const char *name;  // MSG_/PP_ name without its prefix
-    Severity severity;
+    lynerr::Severity severity;
     const char *text;
-    const char *cause;    // null when the explanation table lacks the code
+    const char *cause;    // null when the explanation table lacks the message
     const char *example;
     const char *fix;
 };
@@ -27,7 +27,7 @@ const CatalogEntry *FindMessage(uint32_t code);
 const CatalogEntry *FindMessage(const std::string &spelling);
 
 // "E0218" for an error, "W0105" for a warning: the low 16 bits in decimal.
-std::string CodeName(uint32_t code, Severity severity);
+std::string CodeName(uint32_t code, lynerr::Severity severity);
 // The table's text without its "%s" place ("no source file name given").
 std::string PlainText(const CatalogEntry &e);
 
@@ -35,7 +35,7 @@ std::string PlainText(const CatalogEntry &e);
 std::string Explanation(const CatalogEntry &e);
 std::string MessageListing();
 
-// The codes of the explanation table, each as often as it is listed.
-std::vector<uint32_t> ExplainedCodes();
+// The message names of the explanation table, each as often as it is listed.
+std::vector<std::string> ExplainedNames();
 
 }  // namespace cli

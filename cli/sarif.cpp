@@ -25,7 +25,7 @@ std::string RuleName(const char *name)
     return out;
 }
 
-std::string Location(const Diagnostic &d, const std::string &message)
+std::string Location(const lynerr::Diagnostic &d, const std::string &message)
 {
     std::string out = "{";
     if (!message.empty())
@@ -55,19 +55,19 @@ std::string Rules()
             out += ",\"help\":{\"text\":" + JsonString(std::string(e.fix) + "\nExample:\n" + e.example) + "}";
         }
         out += ",\"defaultConfiguration\":{\"level\":\"";
-        out += SeverityName(e.severity);
+        out += lynerr::SeverityName(e.severity);
         out += "\"},\"properties\":{\"code\":" + std::to_string(e.code) + "}}";
     }
     return out;
 }
 
-std::string Result(const Diagnostic &d)
+std::string Result(const lynerr::Diagnostic &d)
 {
     std::string out = "{\"ruleId\":" + JsonString(CodeName(d.code, d.severity));
     if (const CatalogEntry *rule = FindMessage(d.code))
         out += ",\"ruleIndex\":" + std::to_string(rule - Catalog().data());
     out += ",\"level\":\"";
-    out += SeverityName(d.severity);
+    out += lynerr::SeverityName(d.severity);
     out += "\",\"message\":{\"text\":" + JsonString(d.text) + "}";
     if (!d.file.empty())
         out += ",\"locations\":[" + Location(d, "") + "]";
@@ -101,7 +101,8 @@ std::string FileUri(const std::string &file)
     return out;
 }
 
-std::string SarifLog(const std::vector<Diagnostic> &results, const std::vector<std::string> &notifications)
+std::string SarifLog(const std::vector<lynerr::Diagnostic> &results,
+                     const std::vector<std::string> &notifications)
 {
     uint32_t v = qe2RIRVersion();
     std::string version = std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 0xFF) + "." +

@@ -11,7 +11,8 @@ namespace cli {
 
 // notifications: problems of the run itself (a file that cannot be read);
 // they make the invocation unsuccessful.
-std::string SarifLog(const std::vector<Diagnostic> &results, const std::vector<std::string> &notifications);
+std::string SarifLog(const std::vector<lynerr::Diagnostic> &results,
+                     const std::vector<std::string> &notifications);
 
 // A file name as a URI reference: relative names stay relative, absolute
 // ones become file:// URIs; bytes outside the unreserved set are %XX.

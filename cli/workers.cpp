@@ -33,7 +33,7 @@ public:
         U32(static_cast<uint32_t>(s.size()));
         out_ += s;
     }
-    void Diag(const Diagnostic &d)
+    void Diag(const lynerr::Diagnostic &d)
     {
         U32(static_cast<uint32_t>(d.severity));
         U32(d.code);
@@ -42,7 +42,7 @@ public:
         I32(d.column);
         Str(d.text);
         U32(static_cast<uint32_t>(d.notes.size()));
-        for (const Diagnostic &n : d.notes)
+        for (const lynerr::Diagnostic &n : d.notes)
             Diag(n);
     }
     std::string &Text() { return out_; }
@@ -79,10 +79,10 @@ public:
         at_ += n;
         return s;
     }
-    Diagnostic Diag(int depth = 0)
+    lynerr::Diagnostic Diag(int depth = 0)
     {
-        Diagnostic d{};
-        d.severity = static_cast<Severity>(U32() % 3);
+        lynerr::Diagnostic d{};
+        d.severity = static_cast<lynerr::Severity>(U32() % 3);
         d.code = U32();
         d.file = Str();
         d.line = I32();
@@ -107,10 +107,8 @@ std::string Encode(const WorkerOutput &w)
     out.Str(r.name);
     out.U32(r.failed ? 1 : 0);
     out.Str(r.failure);
-    out.I32(r.errors);
-    out.I32(r.warnings);
-    out.U32(static_cast<uint32_t>(r.diagnostics.size()));
-    for (const Diagnostic &d : r.diagnostics)
+    out.U32(static_cast<uint32_t>(r.diagnostics.All().size()));
+    for (const lynerr::Diagnostic &d : r.diagnostics.All())
         out.Diag(d);
     out.Str(w.standardOutput);
     out.Str(w.dumps);
@@ -124,11 +122,9 @@ bool Decode(const std::string &payload, WorkerOutput &w)
     r.name = in.Str();
     r.failed = in.U32() != 0;
     r.failure = in.Str();
-    r.errors = in.I32();
-    r.warnings = in.I32();
     uint32_t count = in.U32();
     for (uint32_t i = 0; in.Ok() && i < count; ++i)
-        r.diagnostics.push_back(in.Diag());
+        r.diagnostics.Report(in.Diag());
     w.standardOutput = in.Str();
     w.dumps = in.Str();
     return in.Ok();

@@ -112,7 +112,7 @@ std::string Rendered(_sgraph *g)
     std::fclose(out);
     std::string r(text, size);
     std::free(text);
-    for (const lynerr::Message &m : lynerr::RunMessages()) {
+    for (const lynerr::Diagnostic &m : lynerr::RunMessages()) {
         r += lynerr::Format(m);
         r += '\n';
     }

@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ++line;
         }
     }
-    for (const pp::Message &m : r.messages) {
+    for (const lynerr::Diagnostic &m : r.diagnostics.All()) {
         if (m.file.empty() || m.line < 1)
             fuzzing::Fail("a message without its place", m.text);
         if (m.file == "fuzz.src" && static_cast<size_t>(m.line) > LinesOf(text) + 1)

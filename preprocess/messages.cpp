@@ -5,8 +5,8 @@ namespace pp {
 
 const std::vector<MessageInfo> &MessageTable()
 {
-    constexpr Severity ERROR = Severity::Error;
-    constexpr Severity WARNING = Severity::Warning;
+    constexpr lynerr::Severity ERROR = lynerr::Severity::Error;
+    constexpr lynerr::Severity WARNING = lynerr::Severity::Warning;
     static const std::vector<MessageInfo> table = {
 #define MESSAGE(code, name, severity, text) {code, #name, severity, text},
 #include "pp_messages.def"

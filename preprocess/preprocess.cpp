@@ -154,7 +154,7 @@ void Preprocessor::Report(uint32_t code, const std::string &file, int line, int 
         size_t at = text.find("%s");
         if (at != std::string::npos)
             text.replace(at, 2, insert);
-        result_.messages.push_back({code, m.severity, file, line, column, text});
+        result_.diagnostics.Report({code, m.severity, file, line, column, text});
         return;
     }
 }
@@ -422,14 +422,6 @@ void Preprocessor::Include(const std::string &file, const std::string &path, int
 }
 
 }  // namespace
-
-bool Result::HasErrors() const
-{
-    for (const Message &m : messages)
-        if (m.severity == Severity::Error)
-            return true;
-    return false;
-}
 
 Position Result::Locate(const std::string &file, int line, int column) const
 {

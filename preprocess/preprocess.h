@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "diagnostic.h"
+
 namespace pp {
 
 struct Define {
@@ -37,17 +39,6 @@ struct Options {
     FileReader readFile;                   // null: read from disk
 };
 
-enum class Severity { Error, Warning };
-
-struct Message {
-    uint32_t code;
-    Severity severity;
-    std::string file;
-    int line;
-    int column;  // 0 when unknown
-    std::string text;
-};
-
 // A position in the original files.
 struct Position {
     std::string file;
@@ -56,9 +47,9 @@ struct Position {
 };
 
 struct Result {
-    std::string text;               // for FrontEnd
-    std::vector<Message> messages;  // in the order found
-    bool HasErrors() const;
+    std::string text;                          // for FrontEnd
+    lynerr::DiagnosticCollector diagnostics;   // in the order found
+    bool HasErrors() const { return diagnostics.HasErrors(); }
 
     // Where a position of the output lies in the original files. file and
     // line are those the front end names (after #line), column the column
@@ -85,7 +76,7 @@ Result Preprocess(const std::string &file, std::string_view text, const Options 
 struct MessageInfo {
     uint32_t code;
     const char *name;
-    Severity severity;
+    lynerr::Severity severity;
     const char *text;
 };
 const std::vector<MessageInfo> &MessageTable();

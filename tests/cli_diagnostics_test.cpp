@@ -214,26 +214,23 @@ TEST(CommandDiagnostics, ExplainAndListMessages)
     EXPECT_EQ(lines, cli::Catalog().size());
 }
 
-// Every code the front end or the preprocessor can report has exactly one
-// explanation, and every explanation belongs to a code; no two codes share
-// the number shown.
+// Every message the front end or the preprocessor can report has exactly
+// one explanation, and every explanation belongs to a message; no two
+// messages share a name or the number shown.
 TEST(MessageCatalog, EveryCodeIsExplainedOnce)
 {
-    std::map<uint32_t, int> explained;
-    for (uint32_t code : cli::ExplainedCodes())
-        ++explained[code];
-    std::set<uint32_t> codes;
+    std::map<std::string, int> explained;
+    for (const std::string &name : cli::ExplainedNames())
+        ++explained[name];
+    std::set<std::string> names;
     for (const lynerr::MessageInfo &m : lynerr::Table())
-        codes.insert(m.code);
+        EXPECT_TRUE(names.insert(m.name).second) << m.name;
     for (const pp::MessageInfo &m : pp::MessageTable())
-        codes.insert(m.code);
-    for (uint32_t code : codes) {
-        char name[16];
-        std::snprintf(name, sizeof name, "0x%08X", code);
-        EXPECT_EQ(explained[code], 1) << name;
-    }
-    for (const auto &[code, count] : explained)
-        EXPECT_TRUE(codes.count(code)) << std::hex << code << " is explained but no message";
+        EXPECT_TRUE(names.insert(m.name).second) << m.name;
+    for (const std::string &name : names)
+        EXPECT_EQ(explained[name], 1) << name;
+    for (const auto &[name, count] : explained)
+        EXPECT_TRUE(names.count(name)) << name << " is explained but no message";
     std::set<uint32_t> shown;
     for (const cli::CatalogEntry &e : cli::Catalog()) {
         EXPECT_TRUE(shown.insert(e.code & 0xFFFF).second) << e.name;

@@ -104,10 +104,10 @@ void DefineOptions(const CompileOptions &o)
     OptionSet(43, o.dumpBuffer);
 }
 
-std::string MessageCodes(const std::vector<lynerr::Message> &messages, bool withText)
+std::string MessageCodes(const std::vector<lynerr::Diagnostic> &messages, bool withText)
 {
     std::string out;
-    for (const lynerr::Message &m : messages) {
+    for (const lynerr::Diagnostic &m : messages) {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%c%04u %d", m.severity == lynerr::Severity::Error ? 'E' : 'W',
                       m.code & 0xFFFFu, m.line);
@@ -119,7 +119,7 @@ std::string MessageCodes(const std::vector<lynerr::Message> &messages, bool with
     return out;
 }
 
-std::string GraphTextAndMessages(_sgraph *g, const std::vector<lynerr::Message> &messages)
+std::string GraphTextAndMessages(_sgraph *g, const std::vector<lynerr::Diagnostic> &messages)
 {
     char *text = nullptr;
     size_t size = 0;
@@ -128,7 +128,7 @@ std::string GraphTextAndMessages(_sgraph *g, const std::vector<lynerr::Message> 
     std::fclose(out);
     std::string r(text, size);
     std::free(text);
-    for (const lynerr::Message &m : messages)
+    for (const lynerr::Diagnostic &m : messages)
         r += lynerr::Format(m) + "\n";
     return r;
 }

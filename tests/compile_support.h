@@ -35,7 +35,7 @@ struct CompileOptions {
 
 struct Compiled {
     _sgraph *graph = nullptr;
-    std::vector<lynerr::Message> messages;
+    std::vector<lynerr::Diagnostic> messages;
     std::string stdoutText;  // what FrontEnd would have printed on standard output
     std::string trace;       // the parse trace's lines (ParseTraceEnable)
 
@@ -76,11 +76,11 @@ void ExpectFixtures(std::span<const Fixture> fixtures, std::string (*render)(con
 
 // One line per message: "E0204 12" (code number and line); with text,
 // "E0204 12 text".
-std::string MessageCodes(const std::vector<lynerr::Message> &messages, bool withText = false);
+std::string MessageCodes(const std::vector<lynerr::Diagnostic> &messages, bool withText = false);
 
 // The graph as the command's --dump-graph=text prints it, then the messages
 // as it reports them, one line each.
-std::string GraphTextAndMessages(_sgraph *g, const std::vector<lynerr::Message> &messages);
+std::string GraphTextAndMessages(_sgraph *g, const std::vector<lynerr::Diagnostic> &messages);
 
 // A source text as a file holds it: every statement ends with a line end.
 std::string WithLineEnd(const std::string &source);

@@ -80,7 +80,7 @@ Rendered InProcess(const Unit &u)
         shown.out.append(graph, size);
         std::free(graph);
     }
-    for (const cli::Diagnostic &d : r.diagnostics)
+    for (const lynerr::Diagnostic &d : r.diagnostics.All())
         shown.err += cli::JsonDiagnosticLine(d);
     return shown;
 }

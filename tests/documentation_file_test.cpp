@@ -226,7 +226,7 @@ TEST_F(DocumentationFile, UnwritableFileIsReported)
         ComponentRun::AtLine(4);
         ExampleClass(r);
         ASSERT_EQ(lynerr::RunMessages().size(), 1u);
-        const lynerr::Message &m = lynerr::RunMessages()[0];
+        const lynerr::Diagnostic &m = lynerr::RunMessages()[0];
         EXPECT_EQ(m.code, MSG_DOCUMENTATION_NOT_WRITTEN);
         EXPECT_EQ(m.severity, lynerr::Severity::Warning);
         EXPECT_EQ(m.file, c.source);

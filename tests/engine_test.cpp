@@ -46,7 +46,7 @@ Parsed Parse(const std::string &text)
     ::testing::internal::CaptureStdout();
     int result = yyparse();
     Parsed p{result, "", ::testing::internal::GetCapturedStdout()};
-    for (const lynerr::Message &m : lynerr::RunMessages()) {
+    for (const lynerr::Diagnostic &m : lynerr::RunMessages()) {
         p.codes += 'E';
         p.codes += std::to_string(m.code & 0xFFFF);
         p.codes += ' ';
@@ -185,7 +185,7 @@ TEST(SyntaxErrors, TheOffendingTokenChoosesTheCode)
     for (const SyntaxCase &c : cases) {
         auto compiled = Compile(c.source);
         std::string errors;
-        for (const lynerr::Message &m : compiled.messages)
+        for (const lynerr::Diagnostic &m : compiled.messages)
             if (m.severity == lynerr::Severity::Error) {
                 char line[32];
                 std::snprintf(line, sizeof line, "E%04u %d\n", m.code & 0xFFFF, m.line);

@@ -107,7 +107,7 @@ TEST_F(CompileRun, MessagesWithoutAFileNameTheFileOfTheirLine)
 {
     _sgraph *g = Compile("ln2.src", "#line 100 \"orders.prg\"\nFUNCTION F(x)\nx := 1\nx := )\n");
     std::vector<std::string> where;
-    for (const lynerr::Message &m : lynerr::RunMessages())
+    for (const lynerr::Diagnostic &m : lynerr::RunMessages())
         where.push_back(m.file + ":" + std::to_string(m.line) + " " + std::to_string(m.code & 0xFFFF));
     EXPECT_EQ(where, (std::vector<std::string>{"orders.prg:103 200", "orders.prg:103 105"}));
     SgraphDelete(g);
@@ -128,7 +128,7 @@ TEST_F(CompileRun, LinesWrapAtTheLimit)
     for (const Case &c : cases) {
         _sgraph *g = Compile("wrap.src", c.source);
         std::vector<std::string> where;
-        for (const lynerr::Message &m : lynerr::RunMessages())
+        for (const lynerr::Diagnostic &m : lynerr::RunMessages())
             where.push_back(m.file + ":" + std::to_string(m.line) + " " + std::to_string(m.code & 0xFFFF));
         EXPECT_EQ(where, c.where) << c.source;
         SgraphDelete(g);

@@ -112,7 +112,7 @@ TEST(ScannerPragmas, RejectedLineIsReportedAndScanningGoesOn)
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[2].token, IDENTIFIER);
     ASSERT_EQ(lynerr::RunMessages().size(), 1u);
-    const lynerr::Message &m = lynerr::RunMessages()[0];
+    const lynerr::Diagnostic &m = lynerr::RunMessages()[0];
     EXPECT_EQ(m.code, MSG_BAD_PRAGMA);
     EXPECT_EQ(m.file, "a.src");
     EXPECT_EQ(m.line, 2);  // the stream line

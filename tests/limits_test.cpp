@@ -15,7 +15,7 @@ using testing_support::Compiled;
 int CountOf(const Compiled &c, uint32_t code)
 {
     int n = 0;
-    for (const lynerr::Message &m : c.messages)
+    for (const lynerr::Diagnostic &m : c.messages)
         n += m.code == code;
     return n;
 }
@@ -214,7 +214,7 @@ TEST(Limits, LineDirectiveNamesAndNumbers)
     for (const Case &c : cases) {
         Compiled compiled = Compile(c.source);
         ASSERT_FALSE(compiled.messages.empty()) << c.name;
-        const lynerr::Message &last = compiled.messages.back();
+        const lynerr::Diagnostic &last = compiled.messages.back();
         EXPECT_EQ(last.code, MSG_SYNTAX) << c.name;
         EXPECT_EQ(last.file, c.file) << c.name;
         EXPECT_EQ(last.line, c.line) << c.name;
@@ -233,7 +233,7 @@ TEST(Limits, LongFileNamesAreNamedAlikeInEveryMessage)
         Compiled byRun = Compile("x := )\n#pragma nonsense\nCLASS K\nPUBLISHED:\nENDCLASS\n", {}, name.c_str());
         for (const Compiled *c : {&byLine, &byRun}) {
             ASSERT_EQ(c->messages.size(), 3u) << length;
-            for (const lynerr::Message &m : c->messages)
+            for (const lynerr::Diagnostic &m : c->messages)
                 EXPECT_EQ(m.file, expected) << length << " " << m.text;
         }
     }
@@ -269,7 +269,7 @@ TEST(Limits, ASourceOfHundredsOfMegabytesOfOneLine)
     _sgraph *g = FrontEnd(name, &buf);
     ASSERT_NE(g, nullptr);
     std::vector<std::string> errors;
-    for (const lynerr::Message &m : lynerr::RunMessages())
+    for (const lynerr::Diagnostic &m : lynerr::RunMessages())
         if (m.severity == lynerr::Severity::Error)
             errors.push_back(lynerr::Format(m));
     EXPECT_EQ(errors, std::vector<std::string>{"huge.src:" + std::to_string(lines + 1) + ":6: error: syntax error [E0200]"});

@@ -45,7 +45,7 @@ std::vector<std::string> OtherMessages(const Compiled &c, int *outOfMemory)
 {
     std::vector<std::string> lines;
     *outOfMemory = 0;
-    for (const lynerr::Message &m : c.messages) {
+    for (const lynerr::Diagnostic &m : c.messages) {
         if (m.code == MSG_OUT_OF_MEMORY)
             ++*outOfMemory;
         else
@@ -110,7 +110,7 @@ TEST(MemoryExhaustion, TheReportNamesWhatWasShort)
         Compiled compiled = Compile(c.source);
         lynerr::HeapFailAfter(-1);
         std::vector<std::string> reports;
-        for (const lynerr::Message &m : compiled.messages)
+        for (const lynerr::Diagnostic &m : compiled.messages)
             if (m.code == MSG_OUT_OF_MEMORY)
                 reports.push_back(lynerr::Format(m));
         EXPECT_EQ(reports, std::vector<std::string>{c.report}) << c.source;

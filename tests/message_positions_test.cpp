@@ -29,7 +29,7 @@ TEST(MessagePositions, SyntaxErrorsNameTheColumnOfTheTokenRead)
     for (const PositionCase &c : cases) {
         Compiled r = Compile(c.source);
         ASSERT_FALSE(r.messages.empty()) << c.source;
-        const lynerr::Message &m = r.messages.front();
+        const lynerr::Diagnostic &m = r.messages.front();
         char code[8];
         std::snprintf(code, sizeof code, "E%04u", m.code & 0xFFFFu);
         EXPECT_EQ(std::to_string(m.line) + ":" + std::to_string(m.column) + " " + code, c.first) << c.source;
@@ -58,8 +58,8 @@ TEST(MessagePositions, AnEndOfInputNamesTheInnermostOpenConstruct)
     for (const NoteCase &c : cases) {
         Compiled r = Compile(c.source);
         std::string note;
-        for (const lynerr::Message &m : r.messages)
-            for (const lynerr::Note &n : m.notes)
+        for (const lynerr::Diagnostic &m : r.messages)
+            for (const lynerr::Diagnostic &n : m.notes)
                 note += std::to_string(n.line) + " " + n.text;
         EXPECT_EQ(note, c.note) << c.source << r.Codes();
     }

@@ -117,3 +117,75 @@ TEST(DebugHeap, InjectedFailureLeavesTheBlockValid)
 }
 
 }  // namespace
+
+namespace {
+
+// A consumer that writes down what it is handed, in order.
+class Listing final : public lynerr::DiagnosticConsumer {
+public:
+    void Report(const lynerr::Diagnostic &d) override
+    {
+        seen += std::string(lynerr::SeverityName(d.severity)) + " " + d.text + " (" + std::to_string(d.notes.size()) +
+                " notes)\n";
+    }
+    void Note(const lynerr::Diagnostic &n) override { seen += "late note " + n.text + "\n"; }
+    std::string seen;
+};
+
+lynerr::Diagnostic Made(lynerr::Severity s, const char *text) { return {1, s, "c.src", 3, 0, text}; }
+
+TEST(DiagnosticCollector, KeepsCountsAndHandsOnInOrder)
+{
+    using lynerr::Severity;
+    Listing listing;
+    lynerr::DiagnosticCollector c;
+    c.SetConsumer(&listing);
+    lynerr::Diagnostic withNote = Made(Severity::Error, "first");
+    withNote.notes.push_back(Made(Severity::Note, "early"));
+    c.Report(withNote);
+    c.AddNote(Made(Severity::Warning, "late"));  // a note whatever it was made as
+    c.Report(Made(Severity::Warning, "second"));
+    EXPECT_EQ(listing.seen, "error first (1 notes)\nlate note late\nwarning second (0 notes)\n");
+    EXPECT_EQ(c.Errors(), 1);
+    EXPECT_EQ(c.Warnings(), 1);
+    ASSERT_EQ(c.All().size(), 2u);
+    ASSERT_EQ(c.All()[0].notes.size(), 2u);
+    EXPECT_EQ(c.All()[0].notes[1].severity, Severity::Note);
+
+    // Without warnings, a warning and the notes that follow it go; an error
+    // after it is kept again.
+    lynerr::DiagnosticCollector quiet;
+    quiet.KeepWarnings(false);
+    quiet.Report(Made(Severity::Warning, "dropped"));
+    quiet.AddNote(Made(Severity::Note, "its note"));
+    quiet.Report(Made(Severity::Error, "kept"));
+    quiet.AddNote(Made(Severity::Note, "kept note"));
+    EXPECT_EQ(quiet.Warnings(), 0);
+    EXPECT_EQ(quiet.Errors(), 1);
+    ASSERT_EQ(quiet.All().size(), 1u);
+    EXPECT_EQ(quiet.All()[0].notes.size(), 1u);
+    std::vector<lynerr::Diagnostic> taken = quiet.TakeAll();
+    EXPECT_EQ(taken.size(), 1u);
+    EXPECT_TRUE(quiet.All().empty());
+    EXPECT_FALSE(quiet.HasErrors());
+}
+
+// The front end's messages and their notes reach the consumer the caller
+// set, as they are reported.
+TEST(DiagnosticCollector, TheMessageLibraryHandsARunsMessagesToItsConsumer)
+{
+    Listing listing;
+    lynerr::DiagnosticConsumer *before = lynerr::Consumer();
+    lynerr::SetConsumer(&listing);
+    char file[] = "k.src";
+    ErrInstall(file);
+    Qe2Error(MSG_UNEXPECTED_END, nullptr, 4, nullptr, 0);
+    Qe2Note(nullptr, 2, 0, "the IF opened at line 2 is not closed");
+    lynerr::SetConsumer(before);
+    EXPECT_EQ(listing.seen, "error unexpected end of file: a statement or block is not closed (0 notes)\n"
+                            "late note the IF opened at line 2 is not closed\n");
+    ASSERT_EQ(lynerr::RunMessages().size(), 1u);
+    EXPECT_EQ(lynerr::RunMessages()[0].notes.size(), 1u);
+}
+
+}  // namespace

@@ -32,9 +32,9 @@ struct Files {
 std::string Messages(const pp::Result &r)
 {
     std::string out;
-    for (const pp::Message &m : r.messages) {
+    for (const lynerr::Diagnostic &m : r.diagnostics.All()) {
         char code[8];
-        std::snprintf(code, sizeof code, "%c%04u", m.severity == pp::Severity::Error ? 'E' : 'W', m.code & 0xFFFFu);
+        std::snprintf(code, sizeof code, "%c%04u", m.severity == lynerr::Severity::Error ? 'E' : 'W', m.code & 0xFFFFu);
         out += m.file + ":" + std::to_string(m.line) + ":" + std::to_string(m.column) + " " + code + " " + m.text + "\n";
     }
     return out;

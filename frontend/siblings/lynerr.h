@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "diagnostic.h"
+
 // Message codes, named MSG_<NAME>, from the one message table.
 enum MessageCode : uint32_t {
 #define MESSAGE(code, name, severity, text) MSG_##name = code,
@@ -30,25 +32,6 @@ void ndbgfree(void *block);
 
 namespace lynerr {
 
-enum class Severity { Error, Warning };
-
-struct Note {
-    std::string file;
-    int line;
-    int column;
-    std::string text;
-};
-
-struct Message {
-    uint32_t code;
-    Severity severity;
-    std::string file;
-    int line;
-    int column;
-    std::string text;  // the formatted message text, insert included
-    std::vector<Note> notes = {};
-};
-
 // The table entry of a code; null for a code the table does not hold.
 struct MessageInfo {
     uint32_t code;
@@ -60,15 +43,18 @@ const MessageInfo *Lookup(uint32_t code);
 const std::vector<MessageInfo> &Table();
 
 // "FILE:LINE: error: TEXT [E0204]" ("FILE:LINE:COLUMN: ..." with a column)
-std::string Format(const Message &m);
+std::string Format(const Diagnostic &m);
 // "FILE:LINE: note: TEXT"
-std::string FormatNote(const Note &n);
+std::string FormatNote(const Diagnostic &n);
 
-// Messages are printed as they are reported to this stream (stderr by
-// default; null prints nothing) and kept for the run.
+// The messages of a run are kept (RunMessages) and handed to one consumer
+// as they are reported: by default one that prints them on stderr.
+// SetOutput prints them on out instead (null: nothing is printed);
+// SetConsumer hands them to a consumer of the caller's (null: none).
 void SetOutput(FILE *out);
-FILE *Output();
-const std::vector<Message> &RunMessages();
+void SetConsumer(DiagnosticConsumer *consumer);
+DiagnosticConsumer *Consumer();
+const std::vector<Diagnostic> &RunMessages();
 int ErrorCount();    // in this run (since the last ErrInstall)
 int WarningCount();
 int TotalErrorCount();  // in the whole process

@@ -1,4 +1,5 @@
-// Reporting: format each message, print it, keep it for the run, count it.
+// Reporting: each message of a run kept and counted by the run's collector,
+// and printed as it comes by its consumer.
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -9,13 +10,29 @@
 namespace lynerr {
 namespace {
 
+// Prints each message and note as a line on a stream.
+class Printer final : public DiagnosticConsumer {
+public:
+    explicit Printer(FILE *out) : out_(out) {}
+    void Report(const Diagnostic &d) override { Print(Format(d)); }
+    void Note(const Diagnostic &n) override { Print(FormatNote(n)); }
+    void SetStream(FILE *out) { out_ = out; }
+
+private:
+    void Print(const std::string &line)
+    {
+        std::fprintf(out_, "%s\n", line.c_str());
+        std::fflush(out_);
+    }
+    FILE *out_;
+};
+
 struct Reporter {
-    FILE *out = stderr;
+    Printer printer{stderr};
+    DiagnosticCollector run;      // the messages of the run (since the last ErrInstall)
     std::string runFile;          // the file given to ErrInstall
-    std::vector<Message> messages;
-    int errors = 0;
-    int warnings = 0;
     int totalErrors = 0;
+    Reporter() { run.SetConsumer(&printer); }
 };
 
 Reporter &reporter()
@@ -61,19 +78,10 @@ std::string FileOf(const char *file)
 void Report(uint32_t code, const char *file, int line, int column, const char *insert)
 {
     Reporter &r = reporter();
-    Message m{code, SeverityOf(code), FileOf(file), line, column, TextOf(code, insert)};
-    if (m.severity == Severity::Error) {
-        ++r.errors;
+    Diagnostic m{code, SeverityOf(code), FileOf(file), line, column, TextOf(code, insert)};
+    if (m.severity == Severity::Error)
         ++r.totalErrors;
-    } else {
-        ++r.warnings;
-    }
-    if (r.out) {
-        std::string line = Format(m);
-        std::fprintf(r.out, "%s\n", line.c_str());
-        std::fflush(r.out);
-    }
-    r.messages.push_back(std::move(m));
+    r.run.Report(std::move(m));
 }
 
 }  // namespace
@@ -96,7 +104,7 @@ std::string Where(const std::string &file, int line, int column)
 
 }  // namespace
 
-std::string FormatNote(const Note &n)
+std::string FormatNote(const Diagnostic &n)
 {
     std::string line = Where(n.file, n.line, n.column);
     line += ": note: ";
@@ -104,7 +112,7 @@ std::string FormatNote(const Note &n)
     return line;
 }
 
-std::string Format(const Message &m)
+std::string Format(const Diagnostic &m)
 {
     char number[16];
     std::snprintf(number, sizeof number, "%c%04u", m.severity == Severity::Error ? 'E' : 'W',
@@ -114,11 +122,17 @@ std::string Format(const Message &m)
            " [" + number + "]";
 }
 
-void SetOutput(FILE *out) { reporter().out = out; }
-FILE *Output() { return reporter().out; }
-const std::vector<Message> &RunMessages() { return reporter().messages; }
-int ErrorCount() { return reporter().errors; }
-int WarningCount() { return reporter().warnings; }
+void SetOutput(FILE *out)
+{
+    Reporter &r = reporter();
+    r.printer.SetStream(out);
+    r.run.SetConsumer(out ? &r.printer : nullptr);
+}
+void SetConsumer(DiagnosticConsumer *consumer) { reporter().run.SetConsumer(consumer); }
+DiagnosticConsumer *Consumer() { return reporter().run.Consumer(); }
+const std::vector<Diagnostic> &RunMessages() { return reporter().run.All(); }
+int ErrorCount() { return reporter().run.Errors(); }
+int WarningCount() { return reporter().run.Warnings(); }
 int TotalErrorCount() { return reporter().totalErrors; }
 
 }  // namespace lynerr
@@ -129,9 +143,7 @@ void ErrInstall(char *fileName)
 {
     auto &r = lynerr::reporter();
     r.runFile = fileName ? fileName : "";
-    r.messages.clear();
-    r.errors = 0;
-    r.warnings = 0;
+    r.run.Clear();
 }
 
 // A message without a source position. The only argument any caller passes
@@ -164,14 +176,7 @@ void Qe2Va1Warning(uint32_t code, const char *file, int line, int column, const 
 
 void Qe2Note(const char *file, int line, int column, const char *text)
 {
-    auto &r = lynerr::reporter();
-    if (r.messages.empty() || !text)
+    if (!text)
         return;
-    lynerr::Note n{lynerr::FileOf(file), line, column, text};
-    if (r.out) {
-        std::string printed = lynerr::FormatNote(n);
-        std::fprintf(r.out, "%s\n", printed.c_str());
-        std::fflush(r.out);
-    }
-    r.messages.back().notes.push_back(std::move(n));
+    lynerr::reporter().run.AddNote({0, lynerr::Severity::Note, lynerr::FileOf(file), line, column, text});
 }

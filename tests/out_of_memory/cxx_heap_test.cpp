@@ -146,7 +146,7 @@ Compiled CompileFailingAt(long succeeding)
     std::fclose(out);
     r.rendered.assign(printed, size);
     std::free(printed);
-    for (const lynerr::Message &m : lynerr::RunMessages()) {
+    for (const lynerr::Diagnostic &m : lynerr::RunMessages()) {
         r.rendered += lynerr::Format(m);
         r.rendered += '\n';
         r.outOfMemory += m.code == MSG_OUT_OF_MEMORY;
