@@ -14,6 +14,7 @@ namespace {
 using testing_support::LynrirApart;
 using testing_support::ReadFile;
 using testing_support::Source;
+using testing_support::TempPath;
 
 std::string OnPath(const char *name)
 {
@@ -48,19 +49,17 @@ TEST(HtmlGraphInABrowser, TreeRendersFoldsAndFinds)
                                 "FUNCTION Total(aItems)\n   LOCAL nSum := 0, i\n   FOR i := 1 TO Len(aItems)\n"
                                 "      nSum += aItems[i]\n   NEXT\n   RETURN nSum\n"
                                 "PROCEDURE Report\n   ? Total({1, 2, 3})\n   RETURN\n");
-    std::string page = ::testing::TempDir() + "graph.html";
+    std::string page = TempPath("graph.html");
     ASSERT_EQ(LynrirApart("--dump-graph=html -o " + page + " " + source).status, 0);
 
-    char profile[] = "/tmp/lynrir-chromium-XXXXXX";
-    ASSERT_NE(mkdtemp(profile), nullptr);
-    std::string dom = ::testing::TempDir() + "graph.dom";
+    std::string profile = TempPath("chromium-profile");
+    std::string dom = TempPath("graph.dom");
     std::string command = "timeout 120 '" + chromium +
                           "' --headless --disable-gpu --no-first-run --disable-background-networking"
                           " --disable-component-update --disable-sync --user-data-dir=" + profile +
                           (geteuid() == 0 ? " --no-sandbox" : "") + " --dump-dom 'file://" + page +
                           "#selfcheck=aItems' >" + dom + " 2>/dev/null";
     int status = std::system(command.c_str());
-    std::system((std::string("rm -rf ") + profile).c_str());
     ASSERT_EQ(status, 0) << command;
     std::string text = ReadFile(dom);
     EXPECT_NE(text.find("selfcheck ok:"), std::string::npos) << text;

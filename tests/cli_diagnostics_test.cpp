@@ -20,6 +20,7 @@ using testing_support::CommandRun;
 using testing_support::LynrirApart;
 using testing_support::ReadFile;
 using testing_support::Source;
+using testing_support::TempPath;
 
 struct Golden {
     const char *name;
@@ -148,7 +149,7 @@ TEST(CommandDiagnostics, SarifLogHasWhatCodeScanningReads)
 {
     std::string bad = Source("sarif bad.src", "FUNCTION f\n  IF x\n    y := )\n    z := 1\n");
     std::string good = Source("sarif-good.src", "FUNCTION f\nx := 1\n");
-    std::string log = ::testing::TempDir() + "out.sarif";
+    std::string log = TempPath("out.sarif");
     CommandRun r = LynrirApart("--sarif " + log + " '" + bad + "' " + good);
     EXPECT_EQ(r.status, 1);
     nlohmann::json sarif = nlohmann::json::parse(ReadFile(log));

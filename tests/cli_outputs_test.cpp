@@ -14,6 +14,7 @@ using testing_support::CommandRun;
 using testing_support::LynrirApart;
 using testing_support::ReadFile;
 using testing_support::Source;
+using testing_support::TempPath;
 
 // A published property without its setter: the front end prints an
 // accessor warning line on standard output.
@@ -26,14 +27,14 @@ TEST(CommandOutputs, DumpsGoToTheOutputFileAndNothingElseDoes)
     ASSERT_NE(plain.out.find("Auto-Generating"), std::string::npos) << plain.out;
 
     for (const char *dump : {"--dump-graph=json", "--dump-graph=dot", "--tokens", "--trace-parse", "--summary"}) {
-        std::string out = ::testing::TempDir() + "dump.out";
+        std::string out = TempPath("dump.out");
         CommandRun r = LynrirApart(std::string(dump) + " -o " + out + " " + file);
         std::string written = ReadFile(out);
         EXPECT_FALSE(written.empty()) << dump;
         EXPECT_EQ(written.find("Auto-Generating"), std::string::npos) << dump;
         EXPECT_NE(r.out.find("Auto-Generating"), std::string::npos) << dump;
     }
-    std::string out = ::testing::TempDir() + "graph.json";
+    std::string out = TempPath("graph.json");
     LynrirApart("--dump-graph=json --output=" + out + " " + file);
     EXPECT_EQ(ReadFile(out).rfind("{\"root\":", 0), 0u);
     EXPECT_EQ(LynrirApart("-o /nonexistent/dir/x.json --dump-graph " + file).status, 2);
@@ -71,7 +72,7 @@ TEST(CommandOutputs, WorkersKeepTheOrderOfTheFiles)
         last = at;
     }
     // Dumps into a file, and the worst status of all files.
-    std::string out = ::testing::TempDir() + "jobs.out";
+    std::string out = TempPath("jobs.out");
     CommandRun toFile = LynrirApart("-j3 --tokens -o " + out + args + " /nonexistent/none.src");
     EXPECT_EQ(toFile.status, 2);
     EXPECT_EQ(ReadFile(out), LynrirApart("--tokens" + args).out);
@@ -80,7 +81,7 @@ TEST(CommandOutputs, WorkersKeepTheOrderOfTheFiles)
 
 TEST(CommandOutputs, IncludedFilesAreNamedInMessages)
 {
-    std::string dir = ::testing::TempDir() + "ppinc";
+    std::string dir = TempPath("ppinc");
     ASSERT_EQ(std::system(("mkdir -p " + dir + "/include").c_str()), 0);
     Source("ppinc/include/defs.ch", "// settings\n#define LIMIT 10\nx := )\n");
     std::string main = Source("ppinc/main.src",

@@ -16,6 +16,7 @@ namespace {
 using testing_support::CommandRun;
 using testing_support::Lynrir;
 using testing_support::Source;
+using testing_support::TempPath;
 
 TEST(Command, ExitStatusSaysWhatHappened)
 {
@@ -37,7 +38,7 @@ TEST(Command, ExitStatusSaysWhatHappened)
 TEST(Command, UnreadableFileDoesNotStopTheOthers)
 {
     std::string good = Source("good.src", "x := 1\nRETURN\n");
-    std::string dir = ::testing::TempDir() + "somedir";
+    std::string dir = TempPath("somedir");
     std::string make = "mkdir -p " + dir;
     ASSERT_EQ(std::system(make.c_str()), 0);
     CommandRun r = Lynrir("--summary " + good + " " + dir + " " + good);
@@ -137,7 +138,7 @@ TEST(Command, SwitchesHaveTheirOpposites)
 TEST(Command, DocumentationFileOnlyWithDoc)
 {
     std::string file = Source("pub.src", "CLASS Foo FROM Bar\nPUBLISHED:\nENDCLASS\n");
-    std::string dtl = ::testing::TempDir() + "pub.dtl";
+    std::string dtl = TempPath("pub.dtl");
     std::remove(dtl.c_str());
     CommandRun plain = Lynrir(file);
     EXPECT_NE(plain.status, 2) << plain.out;

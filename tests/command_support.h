@@ -18,7 +18,13 @@ CommandRun Lynrir(const std::string &arguments);
 // ("NO_COLOR=1").
 CommandRun LynrirApart(const std::string &arguments, const std::string &environment = "");
 
-// A file in the test's temporary directory holding text; returns its path.
+// A path in the running test's own temporary directory: made (mkdtemp under
+// the test temporary directory) when the test first asks, removed when the
+// process ends, so that tests run side by side never share a file. name may
+// hold subdirectories; they are not made.
+std::string TempPath(const std::string &name);
+
+// A file at TempPath(name) holding text; returns its path.
 std::string Source(const std::string &name, const std::string &text);
 // The bytes of the file at path; "" when it cannot be read.
 std::string ReadFile(const std::string &path);

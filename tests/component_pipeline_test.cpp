@@ -22,6 +22,7 @@ using testing_support::Compile;
 using testing_support::CompileOptions;
 using testing_support::Compiled;
 using testing_support::ReadFile;
+using testing_support::TempPath;
 
 constexpr CompileOptions kDump = {.dumpBuffer = true};
 
@@ -64,8 +65,6 @@ size_t Count(const std::string &text, const std::string &part)
         ++n;
     return n;
 }
-
-std::string TempPath(const std::string &name) { return ::testing::TempDir() + name; }
 
 const char *const kFooDeclarations =
     "ENDCLASS\n0x08 CLASS METHOD initComponent0x08 ;VAR Size;ACCESS METHOD getSize VAR Size;ASSIGN METHOD setSize "

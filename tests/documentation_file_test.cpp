@@ -2,7 +2,6 @@
 // class's own file, when it is written, and a file that cannot be.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -18,17 +17,7 @@ namespace fs = std::filesystem;
 
 class DocumentationFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/lynrir-dtl-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const std::string &name) const { return dir_ + "/" + name; }
-
-    std::string dir_;
+    std::string Path(const std::string &name) const { return testing_support::TempPath(name); }
 };
 
 // The class of the generated-source example: CLASS Foo FROM Bar, property

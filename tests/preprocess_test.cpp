@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "command_support.h"
 #include "preprocess.h"
 
 namespace {
@@ -152,8 +153,7 @@ TEST(LightPreprocessor, IncludeProblemsAreMessagesAtTheirLine)
 
 TEST(LightPreprocessor, ASelfIncludeOnDiskEnds)
 {
-    std::string dir = ::testing::TempDir();
-    std::string self = dir + "self.ch";
+    std::string self = testing_support::TempPath("self.ch");
     FILE *f = std::fopen(self.c_str(), "w");
     ASSERT_TRUE(f);
     std::fputs("x := 1\n#include \"self.ch\"\n", f);

@@ -13,6 +13,10 @@ cmd=$(realpath "$1")
 out=$2
 bench=${3:-$(dirname "$cmd")/../bench/lynrir-command-bench}
 rm -rf "$out"; mkdir -p "$out"
+# Scratch room of this run's own (several snapshots may run at once); no
+# output names it.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lynrir-snapshot-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
 
 modes=(
   "plain|"
@@ -46,7 +50,7 @@ for src in "${sources[@]}"; do
     run "$key.${m%%|*}" ${m#*|} "$src"
   done
   # --doc writes beside the source: a copy in a fixed place keeps names equal.
-  doc=/tmp/lynrir-snapshot-doc; rm -rf "$doc"; mkdir -p "$doc"
+  doc=$scratch/doc; rm -rf "$doc"; mkdir -p "$doc"
   cp "$src" "$doc/unit.src"
   (cd "$doc" && "$cmd" --doc unit.src >"$out/$key.doc.out" 2>"$out/$key.doc.err"; echo $? >"$out/$key.doc.status")
   [ -f "$doc/unit.dtl" ] && cp "$doc/unit.dtl" "$out/$key.doc.dtl"
@@ -57,17 +61,18 @@ run all.jobs -j 3 --summary examples/*.src examples/errors/*.src tests/fixtures/
 run stdin.plain - 
 
 # Benchmark corpora: checksums of each mode's output.
-corp=/tmp/lynrir-snapshot-corpora; rm -rf "$corp"; mkdir -p "$corp"
+corp=$scratch/corpora; mkdir -p "$corp"
 if [ -x "$bench" ] && "$bench" --write "$corp" >/dev/null 2>&1; then
   for src in "$corp"/*.src; do
     [ "$(stat -c %s "$src")" -gt 20000000 ] && continue
     for m in "plain|--pp=none" "graph|--pp=none --dump-graph=json" "light|--dump-graph" "trace|--pp=none --trace-parse" "tokens|--pp=none --tokens"; do
       # shellcheck disable=SC2086
-      { "$cmd" ${m#*|} "$src" 2>&1; echo "status $?"; } | sha256sum >"$out/corpus_$(basename "$src").${m%%|*}.sha256"
+      # (run where they lie, so that no output names the scratch directory)
+      { (cd "$corp" && "$cmd" ${m#*|} "$(basename "$src")" 2>&1); echo "status $?"; } |
+        sha256sum >"$out/corpus_$(basename "$src").${m%%|*}.sha256"
     done
   done
 fi
-rm -rf /tmp/lynrir-snapshot-doc
 # __TIME__ and __DATE__ read the clock.
 find "$out" -name '*.out' -exec sed -i -E 's/"[0-9]{2}:[0-9]{2}:[0-9]{2}"/"hh:mm:ss"/g; s/"[0-9]{8}"/"yyyymmdd"/g' {} +
 echo "$(ls "$out" | wc -l) files in $out"
