@@ -78,7 +78,9 @@ TEST(Command, HelpAndVersion)
         EXPECT_EQ(help.out.find(word), std::string::npos) << word;
     for (size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
-    EXPECT_EQ(Lynrir("--version").out, "lynrir 2.0 (build 906)\n");
+    EXPECT_EQ(Lynrir("--version").out, "lynrir " + std::to_string(LYNRIR_VERSION_MAJOR) + "." +
+                                           std::to_string(LYNRIR_VERSION_MINOR) + " (build " +
+                                           std::to_string(LYNRIR_VERSION_BUILD) + ")\n");
 }
 
 TEST(Command, LineEndsAreNormalised)

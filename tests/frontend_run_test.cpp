@@ -166,7 +166,9 @@ TEST_F(CompileRun, DebugOutputNeedsOption43)
 
 TEST(ProcessExports, VersionAndSignals)
 {
-    EXPECT_EQ(qe2RIRVersion(), 33555338u);
+    // Major version, minor version and build in one word, from the high byte down.
+    EXPECT_EQ(qe2RIRVersion(), uint32_t{LYNRIR_VERSION_MAJOR} << 24 | uint32_t{LYNRIR_VERSION_MINOR} << 16 |
+                                   uint32_t{LYNRIR_VERSION_BUILD});
     rirRtlaInstalled(0);
     rirAbortIfSignalCatched();  // no signal recorded: returns
     EXPECT_EQ(run.signalCaught, 0);
