@@ -450,4 +450,14 @@ std::string HelpText()
     return text;
 }
 
+std::vector<OptionName> OptionNames()
+{
+    std::vector<OptionName> names;
+    for (const Switch &s : kSwitches)
+        names.push_back({s.name, true});
+    for (const OptionDefinition &d : kOptions)
+        names.push_back({d.name, d.meaning != nullptr});
+    return names;
+}
+
 }  // namespace cli

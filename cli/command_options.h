@@ -73,4 +73,13 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error);
 // something in the front end.
 std::string HelpText();
 
+// The names --NAME takes from the tables here: the command's own on/off
+// switches, then the named options, each with whether --help lists it (the
+// tests hold the help text to them).
+struct OptionName {
+    const char *name;
+    bool listed;
+};
+std::vector<OptionName> OptionNames();
+
 }  // namespace cli

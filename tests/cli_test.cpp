@@ -3,12 +3,18 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "command_options.h"
 #include "command_support.h"
 
 namespace {
@@ -62,25 +68,167 @@ TEST(Command, DashReadsTheStandardInput)
     EXPECT_NE(summary.out.find("<stdin>: 1 top-level items"), std::string::npos) << summary.out;
 }
 
+// An option as --help shows it: its spelling and what follows it ("=FILE",
+// " FILE", "[=text|json]", or nothing).
+struct ListedOption {
+    std::string spelling;
+    std::string argument;
+};
+
+// The options of the help text: the left column of each option line
+// ("  -o FILE, --output=FILE   ..."), the named options' table ("  8
+// --implicit-main ..."), and the options its descriptions name ("-Wno-error:
+// they do not"). The generic --NAME forms stand for the named options.
+std::vector<ListedOption> ListedOptions(const std::string &help)
+{
+    static const std::regex optionColumn(R"(^  (-[^ ].*?)(  |$))");
+    static const std::regex namedRow(R"(^ +[0-9]+  (--[a-z0-9-]+))");
+    static const std::regex item(R"(^(--?[A-Za-z][A-Za-z0-9-]*)(.*)$)");
+    static const std::regex mention(R"((^|[ (])(--?[A-Za-z][A-Za-z0-9-]*[A-Za-z0-9])(=[a-z]+)?)");
+    std::vector<ListedOption> options;
+    auto add = [&](const std::string &spelling, const std::string &argument) {
+        if (spelling.find("NAME") == std::string::npos)
+            options.push_back({spelling, argument});
+    };
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        std::string description = line;
+        if (std::regex_search(line, m, optionColumn)) {
+            description = m.suffix();
+            std::string column = m[1];
+            for (size_t start = 0, end; start < column.size(); start = end + 2) {
+                end = std::min(column.find(", ", start), column.size());
+                std::string one = column.substr(start, end - start);
+                std::smatch parts;
+                if (std::regex_match(one, parts, item))
+                    add(parts[1], parts[2]);
+            }
+        } else if (std::regex_search(line, m, namedRow)) {
+            add(m[1], "");
+            description = m.suffix();
+        }
+        for (std::sregex_iterator at(description.begin(), description.end(), mention), end; at != end; ++at)
+            add((*at)[2], (*at)[3]);
+    }
+    return options;
+}
+
+// What stands for a value the help names, on a command line.
+std::string SampleValue(const std::string &placeholder)
+{
+    static const std::map<std::string, std::string> samples = {
+        {"FILE", TempPath("output")}, {"DIR", TempPath("")}, {"CODE", "E0200"}, {"N", "2"},
+        {"NAME", "LIMIT"},            {"TEXT", "10"},        {"VALUE", "1"},
+    };
+    auto found = samples.find(placeholder);
+    if (found != samples.end())
+        return found->second;
+    ADD_FAILURE() << "no sample value for " << placeholder << " of --help";
+    return placeholder;
+}
+
+// The values an argument of the help offers: each of "text|json", or a
+// placeholder with an optional part ("NAME[=TEXT]": LIMIT and LIMIT=10).
+std::vector<std::string> Values(const std::string &text)
+{
+    std::vector<std::string> values;
+    if (text.find('|') != std::string::npos) {
+        for (size_t start = 0, end; start <= text.size(); start = end + 1) {
+            end = std::min(text.find('|', start), text.size());
+            values.push_back(text.substr(start, end - start));
+        }
+    } else if (size_t optional = text.find("[="); optional != std::string::npos && text.back() == ']') {
+        std::string head = SampleValue(text.substr(0, optional));
+        values = {head, head + "=" + SampleValue(text.substr(optional + 2, text.size() - optional - 3))};
+    } else if (!text.empty() && std::islower(static_cast<unsigned char>(text[0]))) {
+        values.push_back(text);  // a value the help spells out (--color=never)
+    } else {
+        values.push_back(SampleValue(text));
+    }
+    return values;
+}
+
+// Every way of writing the option that the help shows.
+std::vector<std::string> Forms(const ListedOption &o)
+{
+    const std::string &a = o.argument;
+    std::vector<std::string> forms;
+    if (a.empty()) {
+        forms.push_back(o.spelling);
+    } else if (a.rfind("[=", 0) == 0 && a.back() == ']') {
+        forms.push_back(o.spelling);
+        for (const std::string &v : Values(a.substr(2, a.size() - 3)))
+            forms.push_back(o.spelling + "=" + v);
+    } else if (a[0] == '=' || a[0] == ' ') {
+        for (const std::string &v : Values(a.substr(1)))
+            forms.push_back(o.spelling + a[0] + v);
+    } else {
+        ADD_FAILURE() << "cannot read the argument of " << o.spelling << ": '" << a << "'";
+    }
+    return forms;
+}
+
+bool Lists(const std::vector<ListedOption> &options, const std::string &spelling)
+{
+    return std::any_of(options.begin(), options.end(),
+                       [&](const ListedOption &o) { return o.spelling == spelling; });
+}
+
 TEST(Command, HelpAndVersion)
 {
     CommandRun help = Lynrir("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char *word : {"--tokens", "--trace-parse", "--dump-graph[=text|json|dot|html]", "--summary",
-                             "-o FILE", "--diagnostics=text|json", "--sarif FILE", "--color[=auto|always|never]",
-                             "-w, --no-warnings", "-Werror", "--explain CODE", "--list-messages", "--pp=light|none",
-                             "-I DIR", "-D NAME[=TEXT]", "-j N", "--option N[=VALUE]", "--no-implicit-main",
-                             "--short-names", "long-names", "--doc", "also switches it on", "--no-NAME",
-                             "prefer --dump-graph"})
-        EXPECT_NE(help.out.find(word), std::string::npos) << word;
-    // Options that nothing reads from the command line are not offered.
-    for (const char *word : {"oem2ansi", "ansi2oem", "debug-info", "option7"})
-        EXPECT_EQ(help.out.find(word), std::string::npos) << word;
+    // Options that nothing reads from the command line are not offered,
+    // nor are the generic names of the unnamed ones.
+    for (const cli::OptionName &o : cli::OptionNames()) {
+        if (!o.listed) {
+            EXPECT_EQ(help.out.find(o.name), std::string::npos) << o.name;
+        }
+    }
+    EXPECT_EQ(help.out.find("option7"), std::string::npos);
     for (size_t start = 0, end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 79u) << help.out.substr(start, end - start);
     EXPECT_EQ(Lynrir("--version").out, "lynrir " + std::to_string(LYNRIR_VERSION_MAJOR) + "." +
                                            std::to_string(LYNRIR_VERSION_MINOR) + " (build " +
                                            std::to_string(LYNRIR_VERSION_BUILD) + ")\n");
+}
+
+// Every option --help shows is taken in every form it shows, on a small
+// source: no usage error (status 2).
+TEST(Command, EveryOptionTheHelpShowsIsAccepted)
+{
+    std::vector<ListedOption> options = ListedOptions(Lynrir("--help").out);
+    ASSERT_TRUE(Lists(options, "--dump-graph") && Lists(options, "-o") && Lists(options, "--implicit-main"));
+    std::string file = Source("options.src", "x := 1\nRETURN\n");
+    for (const ListedOption &o : options)
+        for (const std::string &form : Forms(o)) {
+            CommandRun r = Lynrir(form + " " + file);
+            EXPECT_NE(r.status, 2) << form << "\n" << r.out;
+        }
+    // The switches and named options it shows take the forms the help
+    // promises them: --no-NAME and --NAME=VALUE.
+    for (const cli::OptionName &o : cli::OptionNames()) {
+        if (!o.listed || !Lists(options, std::string("--") + o.name))
+            continue;
+        for (const std::string &form : {std::string("--no-") + o.name, std::string("--") + o.name + "=1"}) {
+            CommandRun r = Lynrir(form + " " + file);
+            EXPECT_NE(r.status, 2) << form << "\n" << r.out;
+        }
+    }
+}
+
+// Every name the command's tables take is in the help, in its --NAME or
+// its --no-NAME form, unless it is one the help leaves out on purpose.
+TEST(Command, EveryOptionTakenIsInTheHelp)
+{
+    std::vector<ListedOption> options = ListedOptions(Lynrir("--help").out);
+    for (const cli::OptionName &o : cli::OptionNames()) {
+        if (o.listed) {
+            EXPECT_TRUE(Lists(options, std::string("--") + o.name) || Lists(options, std::string("--no-") + o.name))
+                << o.name;
+        }
+    }
 }
 
 TEST(Command, LineEndsAreNormalised)
