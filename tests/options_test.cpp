@@ -103,19 +103,4 @@ TEST_F(OptionTable, LookupTakesTheLongestLeadingName)
     EXPECT_EQ(OptionGet(nullptr), nullptr);
 }
 
-TEST_F(OptionTable, RecordLayoutKeepsFieldOrder)
-{
-    EXPECT_LT(offsetof(OptionRecord, name), offsetof(OptionRecord, number));
-    EXPECT_LT(offsetof(OptionRecord, number), offsetof(OptionRecord, defined));
-    EXPECT_EQ(offsetof(OptionRecord, initial), offsetof(OptionRecord, defined) + 1);
-    EXPECT_EQ(offsetof(OptionRecord, isSet), offsetof(OptionRecord, defined) + 2);
-    EXPECT_EQ(offsetof(OptionRecord, wasSet), offsetof(OptionRecord, defined) + 3);
-    EXPECT_EQ(offsetof(OptionRecord, kind), offsetof(OptionRecord, defined) + 4);
-    EXPECT_LT(offsetof(OptionRecord, kind), offsetof(OptionRecord, value));
-    EXPECT_EQ(sizeof(((OptionRecord *)nullptr)->value), sizeof(void *));
-    // The sizes the public header states.
-    EXPECT_EQ(offsetof(OptionRecord, value), sizeof(void *) == 8 ? 24u : 16u);
-    EXPECT_EQ(sizeof(OptionRecord), sizeof(void *) == 8 ? 32u : 20u);
-}
-
 }  // namespace

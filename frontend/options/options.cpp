@@ -1,4 +1,5 @@
 // The 64-slot option table the driver defines and the front end reads.
+#include <cstddef>
 #include <cstring>
 #include <strings.h>
 
@@ -6,6 +7,19 @@
 #include "options/option_table.h"
 
 namespace {
+
+// Callers of the library read the records OptionGet returns: the layout the
+// public header states is checked once here, where every build compiles it.
+static_assert(offsetof(OptionRecord, name) < offsetof(OptionRecord, number));
+static_assert(offsetof(OptionRecord, number) < offsetof(OptionRecord, defined));
+static_assert(offsetof(OptionRecord, initial) == offsetof(OptionRecord, defined) + 1);
+static_assert(offsetof(OptionRecord, isSet) == offsetof(OptionRecord, defined) + 2);
+static_assert(offsetof(OptionRecord, wasSet) == offsetof(OptionRecord, defined) + 3);
+static_assert(offsetof(OptionRecord, kind) == offsetof(OptionRecord, defined) + 4);
+static_assert(offsetof(OptionRecord, kind) < offsetof(OptionRecord, value));
+static_assert(sizeof(OptionRecord::value) == sizeof(void *));
+static_assert(offsetof(OptionRecord, value) == (sizeof(void *) == 8 ? 24 : 16));
+static_assert(sizeof(OptionRecord) == (sizeof(void *) == 8 ? 32 : 20));
 
 constexpr int kOptionCount = kOptionTableSize;
 OptionTable options;  // zero when the library is loaded
