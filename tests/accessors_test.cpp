@@ -71,7 +71,7 @@ TEST(Accessors, GetterAndSetterShapes)
               "  left: parameters @11\n"
               "    left: identifier \"x\" @11\n"
               "  expression @11\n"  // the statements follow the parameter list
-              "    data: operator 357 @11\n"
+              "    data: operator OP_ASSIGN @11\n"
               "      left: send @11\n"
               "        data: send_var @11\n"
               "          left: identifier \"self\" @11\n"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
+#include <climits>
 #include <cstdlib>
 #include <regex>
 
@@ -10,6 +11,7 @@
 #include "driver/frontend_run.h"
 
 #include "lexer/scanner.h"
+#include "lexer/tokens.h"
 
 namespace testing_support {
 namespace {
@@ -37,14 +39,33 @@ std::string Quoted(const char *text)
     return out + "\"";
 }
 
+// An operator code by its token's name (the command's dump shows the
+// number). The codes that no text produces have no token name.
+std::string OperatorName(intptr_t code)
+{
+    static const struct {
+        int code;
+        const char *name;
+    } kOperatorsOnly[] = {{OP_ASSIGN, "OP_ASSIGN"},
+                          {OP_UNARY_PLUS, "OP_UNARY_PLUS"},
+                          {OP_UNARY_MINUS, "OP_UNARY_MINUS"},
+                          {OP_UNARY_HASH, "OP_UNARY_HASH"}};
+    for (const auto &op : kOperatorsOnly)
+        if (code == op.code)
+            return op.name;
+    const char *name = code >= INT_MIN && code <= INT_MAX ? TokenName(static_cast<int>(code)) : nullptr;
+    return name ? name : std::to_string(code);
+}
+
 std::string DataText(const SNODE &n)
 {
     char buffer[64];
     switch (n.dataClass) {
     case SDATA_TEXT:
         return std::string(" ") + Quoted(reinterpret_cast<const char *>(n.data));
-    case SDATA_NUMBER:
     case SDATA_OPERATOR:
+        return " " + OperatorName(static_cast<intptr_t>(n.data));
+    case SDATA_NUMBER:
         std::snprintf(buffer, sizeof buffer, " %" PRIdPTR, static_cast<intptr_t>(n.data));
         return buffer;
     case SDATA_REAL:

@@ -100,7 +100,8 @@ Compiled Compile(const std::string &text, const CompileOptions &options = {},
 std::vector<std::string> ComponentCalls(const std::string &text, const CompileOptions &options = {});
 
 // Render the chain starting at node as an indented tree without node
-// indices: one line per node, "kind data flags=0x.. @line", children
+// indices: one line per node, "kind data flags=0x.. @line" (an operator
+// code as its token's name: "binary_op CHAR_PLUS"), children
 // indented under their role (data:, var:, init:, cond:, incr:, body:,
 // left:, right:), next siblings at the same depth; a node met again prints
 // as "-> kind @line".

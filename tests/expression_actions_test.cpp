@@ -34,28 +34,28 @@ TEST(ExpressionActions, Assignments)
     const ExpressionCase cases[] = {
         // "=" as a statement assigns; the operator stands at the target.
         {"\n\nx = a\n", R"(expression @3
-  data: operator 357 @3
+  data: operator OP_ASSIGN @3
     left: identifier "x" @3
     right: identifier "a" @3
 )"},
         // Inside an expression "=" compares.
         {"x := a = b", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
-    right: binary_op 348 @1
+    right: binary_op EQ @1
       left: identifier "a" @1
       right: identifier "b" @1
 )"},
         // Chained ":=" nests to the right and is wrapped once.
         {"\nx := y := 1", R"(expression @2
-  data: operator 357 @2
+  data: operator OP_ASSIGN @2
     left: identifier "x" @2
-    right: operator 357 @2
+    right: operator OP_ASSIGN @2
       left: identifier "y" @2
       right: integer 1 flags=0x10000 @2
 )"},
         {"x[1] := 2", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: subscript @1
       left: identifier "x" @1
       integer 1 flags=0x10000 @1
@@ -65,28 +65,30 @@ TEST(ExpressionActions, Assignments)
     ExpectCases(cases);
 }
 
-// Every operator reaches the graph as one code: most as their token's
-// number, "#" as "<>", ".IN." as "$", "<" and ">" as their characters.
+// Every operator reaches the graph as one code: most as their own token,
+// "#" as "<>", ".IN." as "$", "<" and ">" as their characters.
 TEST(ExpressionActions, OperatorCodes)
 {
     const struct {
         const char *op;
         const char *node;
-        int code;
+        const char *code;
     } ops[] = {
-        {"+=", "operator", 360},  {"-=", "operator", 361},  {"**=", "operator", 362}, {"^=", "operator", 362},
-        {"*=", "operator", 363},  {"/=", "operator", 364},  {"%=", "operator", 365},  {".OR.", "binary_op", 346},
-        {".and.", "binary_op", 345}, {"==", "binary_op", 344}, {"!=", "binary_op", 349},  {"<>", "binary_op", 349},
-        {"#", "binary_op", 349},   {"<", "binary_op", 60},    {">", "binary_op", 62},    {"<=", "binary_op", 350},
-        {">=", "binary_op", 351},  {"$", "binary_op", 36},    {".IN.", "binary_op", 36}, {"+", "binary_op", 43},
-        {"-", "binary_op", 45},    {"*", "binary_op", 42},    {"/", "binary_op", 47},    {"%", "binary_op", 37},
-        {"**", "binary_op", 335},  {"^", "binary_op", 335},
+        {"+=", "operator", "PLUS_ASSIGN"},   {"-=", "operator", "MINUS_ASSIGN"}, {"**=", "operator", "POWER_ASSIGN"},
+        {"^=", "operator", "POWER_ASSIGN"},  {"*=", "operator", "MULT_ASSIGN"},  {"/=", "operator", "DIV_ASSIGN"},
+        {"%=", "operator", "MOD_ASSIGN"},    {".OR.", "binary_op", "OR"},        {".and.", "binary_op", "AND"},
+        {"==", "binary_op", "EXACT_EQ"},     {"!=", "binary_op", "NE"},          {"<>", "binary_op", "NE"},
+        {"#", "binary_op", "NE"},            {"<", "binary_op", "CHAR_LT"},      {">", "binary_op", "CHAR_GT"},
+        {"<=", "binary_op", "LE"},           {">=", "binary_op", "GE"},          {"$", "binary_op", "CHAR_DOLLAR"},
+        {".IN.", "binary_op", "CHAR_DOLLAR"}, {"+", "binary_op", "CHAR_PLUS"},   {"-", "binary_op", "CHAR_MINUS"},
+        {"*", "binary_op", "CHAR_STAR"},     {"/", "binary_op", "CHAR_SLASH"},   {"%", "binary_op", "CHAR_PERCENT"},
+        {"**", "binary_op", "POWER"},        {"^", "binary_op", "POWER"},
     };
     for (const auto &op : ops) {
         std::string source = std::string("a ") + op.op + " b";
         SCOPED_TRACE(source);
         Compiled c = Compile(testing_support::WithLineEnd(source));
-        EXPECT_EQ(c.Newest(NK_EXPRESSION), std::string("expression @1\n  data: ") + op.node + " " + std::to_string(op.code) +
+        EXPECT_EQ(c.Newest(NK_EXPRESSION), std::string("expression @1\n  data: ") + op.node + " " + op.code +
                                          " @1\n    left: identifier \"a\" @1\n    right: identifier \"b\" @1\n");
         EXPECT_EQ(c.Errors(), "");
     }
@@ -96,31 +98,31 @@ TEST(ExpressionActions, OperatorsAssociateToTheLeft)
 {
     const ExpressionCase cases[] = {
         {"a - b - c", R"(expression @1
-  data: binary_op 45 @1
-    left: binary_op 45 @1
+  data: binary_op CHAR_MINUS @1
+    left: binary_op CHAR_MINUS @1
       left: identifier "a" @1
       right: identifier "b" @1
     right: identifier "c" @1
 )"},
         {"a ** b ^ c", R"(expression @1
-  data: binary_op 335 @1
-    left: binary_op 335 @1
+  data: binary_op POWER @1
+    left: binary_op POWER @1
       left: identifier "a" @1
       right: identifier "b" @1
     right: identifier "c" @1
 )"},
         // Precedence: .OR. below .AND. below .NOT. below comparison below + below *.
         {"a .OR. b .AND. .NOT. c < d + e * f", R"(expression @1
-  data: binary_op 346 @1
+  data: binary_op OR @1
     left: identifier "a" @1
-    right: binary_op 345 @1
+    right: binary_op AND @1
       left: identifier "b" @1
-      right: unary_op 347 @1
-        left: binary_op 60 @1
+      right: unary_op NOT @1
+        left: binary_op CHAR_LT @1
           left: identifier "c" @1
-          right: binary_op 43 @1
+          right: binary_op CHAR_PLUS @1
             left: identifier "d" @1
-            right: binary_op 42 @1
+            right: binary_op CHAR_STAR @1
               left: identifier "e" @1
               right: identifier "f" @1
 )"},
@@ -132,32 +134,32 @@ TEST(ExpressionActions, UnarySigns)
 {
     const ExpressionCase cases[] = {
         {"x := +a", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: identifier "a" @1
 )"},
         {"x := -a", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
-    right: unary_op 371 @1
+    right: unary_op OP_UNARY_MINUS @1
       left: identifier "a" @1
 )"},
         // The graph library folds the sign into the constant.
         {"x := -1", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: integer -1 flags=0x10000 @1
 )"},
         // "#" marks the operand itself.
         {"x := #a", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: hash_operand "a" @1
 )"},
         {"x := !a", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
-    right: unary_op 347 @1
+    right: unary_op NOT @1
       left: identifier "a" @1
 )"},
     };
@@ -265,28 +267,28 @@ TEST(ExpressionActions, InlineIf)
     const ExpressionCase cases[] = {
         // A logical constant as the condition picks its branch.
         {"x := IF(.T., a, b)", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: identifier "a" @1
 )"},
         {"x := iif(.F., a, b)", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: identifier "b" @1
 )"},
         {"x := IF((.T.), a, b)", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: identifier "a" @1
 )"},
         {"x := IF(.T., , b)", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: nil @0
 )"},
         // Otherwise an inline-IF node; a missing branch is a NIL.
         {"\nx := IF(c, a, )", R"(expression @2
-  data: operator 357 @2
+  data: operator OP_ASSIGN @2
     left: identifier "x" @2
     right: inline_if @2
       data: expression @2
@@ -302,21 +304,21 @@ TEST(ExpressionActions, ParenthesesUnwrapOneExpressionAndKeepLists)
 {
     const ExpressionCase cases[] = {
         {"x := (a)", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: identifier "a" @1
 )"},
         {"x := (a + 1) * 2", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
-    right: binary_op 42 @1
-      left: binary_op 43 @1
+    right: binary_op CHAR_STAR @1
+      left: binary_op CHAR_PLUS @1
         left: identifier "a" @1
         right: integer 1 flags=0x10000 @1
       right: integer 2 flags=0x10000 @1
 )"},
         {"x := (a, b)", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: expression @1
       data: identifier "a" @1

@@ -120,7 +120,7 @@ method "@K@b" params=2 @4
 method "@K@c" @7
   left: declaration 1 @8
     left: expression @8
-      data: operator 357 @8
+      data: operator OP_ASSIGN @8
         left: identifier "x" @8
         right: expression @8
           data: call @8

@@ -16,7 +16,7 @@ TEST(ModuleActions, StatementsBeforeTheFirstRoutineFormMain)
         {"statements only", "x := 1\n",
          R"(function "MAIN" @1
   left: expression @1
-    data: operator 357 @1
+    data: operator OP_ASSIGN @1
       left: identifier "x" @1
       right: integer 1 flags=0x10000 @1
   return @1
@@ -39,7 +39,7 @@ function "f" @2
     left: nil @1
 function "q" @2
   left: expression @3
-    data: operator 357 @3
+    data: operator OP_ASSIGN @3
       left: identifier "x" @3
       right: integer 1 flags=0x10000 @3
   return @3
@@ -99,13 +99,13 @@ TEST(ModuleActions, LocalInitializersBecomeStatementsAfterTheDeclarations)
     left: identifier "x" flags=0x20000 @2
       left: integer 1 flags=0x10000 @2
     expression @2
-      data: operator 357 @2
+      data: operator OP_ASSIGN @2
         left: identifier "y" @2
         right: expression @2
           data: call @2
             left: identifier "g" @2
     expression @2
-      data: operator 357 @2
+      data: operator OP_ASSIGN @2
         left: identifier "z" @2
         right: call @2
           left: identifier "ARRAY" @2
@@ -113,7 +113,7 @@ TEST(ModuleActions, LocalInitializersBecomeStatementsAfterTheDeclarations)
           integer 3 flags=0x10000 @2
   declaration 16 @3
     left: expression @3
-      data: operator 357 @3
+      data: operator OP_ASSIGN @3
         left: identifier "s" @3
         right: expression @3
           data: call @3
@@ -124,7 +124,7 @@ TEST(ModuleActions, LocalInitializersBecomeStatementsAfterTheDeclarations)
     data: -> operator @2
   declaration 256 @4
     left: expression @4
-      data: operator 357 @4
+      data: operator OP_ASSIGN @4
         left: identifier "p" @4
         right: expression @4
           data: integer 1 flags=0x10000 @4
@@ -259,7 +259,7 @@ method "@Foo@bar" @3
 class "Bar" @5
 method "@Bar@baz" @7
   left: expression @8
-    data: operator 357 @8
+    data: operator OP_ASSIGN @8
       left: identifier "x" @8
       right: integer 1 flags=0x10000 @8
   return @8

@@ -82,17 +82,17 @@ TEST(OperandActions, CodeBlocksAndArrays)
 {
     const OperandCase cases[] = {
         {"b := {|a| a + 1}", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "b" @1
     right: codeblock "{|a| a + 1}" @1
       left: identifier "a" @1
-      right: binary_op 43 @1
+      right: binary_op CHAR_PLUS @1
         left: identifier "a" @1
         right: integer 1 flags=0x10000 @1
 )"},
         // The keyword FIELD as a name is kept in capitals.
         {"b := { | x, field | x, 2 }", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "b" @1
     right: codeblock "{ | x, field | x, 2 }" @1
       left: identifier "x" @1
@@ -101,34 +101,34 @@ TEST(OperandActions, CodeBlocksAndArrays)
       integer 2 flags=0x10000 @1
 )"},
         {"b := {|| f()}", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "b" @1
     right: codeblock "{|| f()}" @1
       right: call @1
         left: identifier "f" @1
 )"},
         {"x := {1, 2}", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: array @1
       left: integer 1 flags=0x10000 @1
       integer 2 flags=0x10000 @1
 )"},
         {"\nx := {}", R"(expression @2
-  data: operator 357 @2
+  data: operator OP_ASSIGN @2
     left: identifier "x" @2
     right: array @2
 )"},
         // Holes are NILs: a leading one at line 0, the others at the line.
         {"\nx := {,}", R"(expression @2
-  data: operator 357 @2
+  data: operator OP_ASSIGN @2
     left: identifier "x" @2
     right: array @2
       left: nil @0
       nil @2
 )"},
         {"\nx := {1,}", R"(expression @2
-  data: operator 357 @2
+  data: operator OP_ASSIGN @2
     left: identifier "x" @2
     right: array @2
       left: integer 1 flags=0x10000 @2
@@ -156,9 +156,9 @@ TEST(OperandActions, Aliases)
          "E0246 2\n"},
         // A sign before a number applies to the whole alias expression.
         {"x := -1->f", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
-    right: unary_op 371 @1
+    right: unary_op OP_UNARY_MINUS @1
       left: alias @1
         left: integer 1 @1
         right: identifier "f" @1
@@ -217,7 +217,7 @@ TEST(OperandActions, KeywordLookupPausesForTheAliasedName)
          "expression @1\n  data: alias @1\n    left: identifier \"FIELD\" @1\n    right: identifier \"next\" @1\n"},
         // After the alias expression IF is a keyword again...
         {"x := {a->while, IF(c, 1, 2)}", R"(expression @1
-  data: operator 357 @1
+  data: operator OP_ASSIGN @1
     left: identifier "x" @1
     right: array @1
       left: alias @1
@@ -425,7 +425,7 @@ TEST(OperandActions, DoWithPassesVariablesByReference)
       data: send_method @1
         left: identifier "o" @1
         right: identifier "m" @1
-    binary_op 43 @1
+    binary_op CHAR_PLUS @1
       left: identifier "a" @1
       right: integer 1 flags=0x10000 @1
     byref @1

@@ -24,15 +24,15 @@ TEST(StatementActions, IfChainsLinkClausesThroughLeft)
     data: expression @3
       data: identifier "b" @3
     left: expression @6
-      data: operator 357 @6
+      data: operator OP_ASSIGN @6
         left: identifier "x" @6
         right: integer 3 flags=0x10000 @6
     right: expression @4
-      data: operator 357 @4
+      data: operator OP_ASSIGN @4
         left: identifier "x" @4
         right: integer 2 flags=0x10000 @4
   right: expression @2
-    data: operator 357 @2
+    data: operator OP_ASSIGN @2
       left: identifier "x" @2
       right: integer 1 flags=0x10000 @2
 return @8
@@ -47,11 +47,11 @@ return @8
     data: expression @4
       data: identifier "b" @4
     left: expression @6
-      data: operator 357 @6
+      data: operator OP_ASSIGN @6
         left: identifier "x" @6
         right: integer 3 flags=0x10000 @6
   right: expression @3
-    data: operator 357 @3
+    data: operator OP_ASSIGN @3
       left: identifier "x" @3
       right: integer 1 flags=0x10000 @3
 return @8
@@ -63,7 +63,7 @@ return @8
   data: expression @3
     data: identifier "a" @3
   right: expression @4
-    data: operator 357 @4
+    data: operator OP_ASSIGN @4
       left: identifier "x" @4
       right: integer 1 flags=0x10000 @4
 return @6
@@ -108,11 +108,11 @@ TEST(StatementActions, Option15PutsAMarkerAtTheHeadOfElseAndOtherwise)
     data: identifier "a" @1
   left: marker @4
   expression @4
-    data: operator 357 @4
+    data: operator OP_ASSIGN @4
       left: identifier "x" @4
       right: integer 3 flags=0x10000 @4
   right: expression @2
-    data: operator 357 @2
+    data: operator OP_ASSIGN @2
       left: identifier "x" @2
       right: integer 1 flags=0x10000 @2
 return @6
@@ -128,7 +128,7 @@ return @6
       data: identifier "b" @2
     left: marker @4
     expression @4
-      data: operator 357 @4
+      data: operator OP_ASSIGN @4
         left: identifier "x" @4
         right: integer 3 flags=0x10000 @4
 return @6
@@ -141,7 +141,7 @@ return @6
     data: identifier "a" @2
   left: marker @4
   expression @4
-    data: operator 357 @4
+    data: operator OP_ASSIGN @4
       left: identifier "x" @4
       right: integer 3 flags=0x10000 @4
 return @6
@@ -212,12 +212,12 @@ TEST(StatementActions, ForUsesTheVariableOnceInEachPart)
     EXPECT_EQ(MainBody(c), R"(for @1
   var: identifier "i" @1
   init: expression @1
-    data: operator 357 @1
+    data: operator OP_ASSIGN @1
       left: -> identifier @1
       right: expression @1
         data: integer 10 flags=0x10000 @1
   cond: expression @1
-    data: operator 351 @1
+    data: operator GE @1
       left: identifier "i" @1
       right: expression @1
         data: integer 1 flags=0x10000 @1
@@ -253,24 +253,24 @@ expression @3
       left: identifier "b" @3
 sequence @4
   left: expression @5
-    data: operator 357 @5
+    data: operator OP_ASSIGN @5
       left: identifier "x" @5
       right: integer 1 flags=0x10000 @5
 sequence flags=0x8000 @7
   data: identifier "e" flags=0x10 @9
   left: expression @8
-    data: operator 357 @8
+    data: operator OP_ASSIGN @8
       left: identifier "y" @8
       right: integer 2 flags=0x10000 @8
   right: expression @10
-    data: operator 357 @10
+    data: operator OP_ASSIGN @10
       left: identifier "z" @10
       right: integer 3 flags=0x10000 @10
 while @12
   cond: expression @12
     data: identifier "c" @12
   body: expression @13
-    data: operator 357 @13
+    data: operator OP_ASSIGN @13
       left: identifier "c" @13
       right: call @13
         left: identifier "f" @13
