@@ -1,6 +1,7 @@
 # Thin wrappers over CMake. `make run` builds the command (quietly: the log
 # is shown only when the build fails) and compiles the examples; `make test`
-# installs what the tests need, builds from scratch and runs every test.
+# installs what the tests need, builds and runs every test (in the same
+# build directory each time: CI starts from a fresh clone anyway).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
@@ -31,15 +32,13 @@ run:
 
 test:
 	bash .ci/install-deps
-	rm -rf $(BUILD)
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYNRIR_WERROR=ON
+	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYNRIR_WERROR=ON -DLYNRIR_TESTS=ON
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
 	bash .ci/install-deps
-	rm -rf $(ASAN_BUILD)
-	$(CMAKE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLYNRIR_SANITIZE=ON -DLYNRIR_WERROR=ON
+	$(CMAKE) -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DLYNRIR_SANITIZE=ON -DLYNRIR_WERROR=ON -DLYNRIR_TESTS=ON
 	$(CMAKE) --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
