@@ -43,11 +43,13 @@ test-asan:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # A packager's build: Release, here with warnings as errors so that none
-# slips in; the tests are not run again.
+# slips in; the tests and benchmarks, which it never runs, are not built
+# (the benchmarks of `make build` time its command with --command).
 RELEASE_BUILD ?= build-release
 build-release:
 	rm -rf $(RELEASE_BUILD)
-	$(CMAKE) -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DLYNRIR_WERROR=ON
+	$(CMAKE) -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DLYNRIR_WERROR=ON \
+	  -DLYNRIR_TESTS=OFF -DLYNRIR_BENCH=OFF
 	$(CMAKE) --build $(RELEASE_BUILD) -j $(JOBS)
 
 bench: build
