@@ -8,18 +8,23 @@ prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/lynrir include/lynrir/lynrir.h lib/pkgconfig/lynrir.pc lib/cmake/lynrir/lynrirConfig.cmake \
+# GNUInstallDirs chooses the library directory (lib, lib64 or
+# lib/MULTIARCH, by system): the one that holds the library.
+lib=$(cd "$prefix" && find . -name liblynrir.so -printf '%h\n' | head -n 1)
+lib=${lib#./}
+[ -n "$lib" ] || { echo "not installed: liblynrir.so"; exit 1; }
+for f in bin/lynrir include/lynrir/lynrir.h "$lib/pkgconfig/lynrir.pc" "$lib/cmake/lynrir/lynrirConfig.cmake" \
          share/man/man1/lynrir.1 share/bash-completion/completions/lynrir; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
-soname=$(objdump -p "$prefix/lib/liblynrir.so" | awk '/SONAME/ {print $2}')
+soname=$(objdump -p "$prefix/$lib/liblynrir.so" | awk '/SONAME/ {print $2}')
 [ "$soname" = "liblynrir.so.2" ] || { echo "soname: '$soname'"; exit 1; }
-[ -e "$prefix/lib/$soname" ] || { echo "no $soname"; exit 1; }
+[ -e "$prefix/$lib/$soname" ] || { echo "no $soname"; exit 1; }
 "$prefix/bin/lynrir" --version
 
-export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+export PKG_CONFIG_PATH="$prefix/$lib/pkgconfig"
 cc -o "$prefix/by-pkg-config" "$source/consumer.c" $(pkg-config --cflags --libs lynrir)
-LD_LIBRARY_PATH="$prefix/lib" "$prefix/by-pkg-config"
+LD_LIBRARY_PATH="$prefix/$lib" "$prefix/by-pkg-config"
 
 cmake -S "$source" -B "$prefix/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$prefix/consumer" >/dev/null
