@@ -1,10 +1,11 @@
 // The scanner's quick paths against the automaton alone. The first byte
 // chooses the settings (fuzz_support.h; bit 0x40 here also makes the
-// scanner believe it is inside a method, which rule 3 reads). Two checks:
-// the scanner by itself, called as often as the text has characters and
-// twice more (a NUL is token 0 and scanning goes on after it), lists the
-// same tokens with and without the shortcuts; and a whole FrontEnd run
-// reads the same tokens and builds the same graph and messages.
+// scanner believe it is inside a method, which the rule lone_super reads).
+// Two checks: the scanner by itself, called as often as the text has
+// characters and twice more (a NUL is token 0 and scanning goes on after
+// it), lists the same tokens with and without the shortcuts; and a whole
+// FrontEnd run reads the same tokens and builds the same graph and
+// messages.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>

@@ -3,6 +3,7 @@
 // as "NAME VALUE" (the listing without line, stream line and number).
 #include <gtest/gtest.h>
 
+#include "lexer/scanner_actions.h"
 #include "lexer/scanner_internal.h"
 #include "lexer_test_support.h"
 
@@ -181,8 +182,12 @@ TEST(ScannerRules, EveryRuleHasItsAction)
         const ScanRule &r = kScanRules[rule];
         EXPECT_TRUE(r.action || r.token != 0) << rule;  // an action, or a token (or none) as data
     }
-    EXPECT_EQ(kScanRules[kWordRule].action, &WordAction);  // the one yylex calls directly
-    EXPECT_EQ(kScanRules[70].token, kNoToken);
+    // The rules that the quick path does without the table do what the
+    // table says.
+    EXPECT_EQ(kScanRules[kRuleWord].action, &scan_actions::WordAction);
+    EXPECT_EQ(kScanRules[kRuleLineFeeds].action, &scan_actions::LineFeedsAction);
+    EXPECT_EQ(kScanRules[kRuleDecimalNumber].action, &scan_actions::DecimalNumber);
+    EXPECT_EQ(kScanRules[kRuleSpaces].token, kNoToken);
     EXPECT_EQ(kScanRuleCount, 78);
 }
 

@@ -1,8 +1,9 @@
 // Texts written into generated source as string literals that the scanner
 // reads back as the same text. A quoted string ends at its own quote
-// character and cannot hold it (scanner rules 64 and 65), so a text with
-// double quotes goes in single quotes, and one with both kinds is written
-// as pieces joined by "+", each piece in the quotes it does not hold.
+// character and cannot hold it (the scanner's rules single_quoted and
+// double_quoted), so a text with double quotes goes in single quotes, and
+// one with both kinds is written as pieces joined by "+", each piece in the
+// quotes it does not hold.
 #include "component/component_state.h"
 
 void AppendSourceLiteral(DynString &out, const DynString &text)

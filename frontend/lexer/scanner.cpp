@@ -23,6 +23,7 @@
 #include "driver/run_state.h"
 #include "lexer/literals.h"
 #include "lexer/scanner.h"
+#include "lexer/scanner_actions.h"
 #include "lexer/scanner_internal.h"
 #include "lexer/words.h"
 #include "lexer/tokens.h"
@@ -372,10 +373,10 @@ struct Found {
 
 // The token after pos when a shortcut knows it (Reach::Near: rule
 // kLookFarther for a word that only a shortcut of the whole reach knows).
-// Rules 70 and 71, runs of spaces and runs of tabs, do nothing, and no
-// other rule of the normal state begins with a blank but rule 3, a lone
-// SUPER line at the start of a line. So blank runs are passed over without
-// the automaton (`at` then lies past them, and the token does not start a
+// The rules spaces and tabs, runs of either, do nothing, and no other rule
+// of the normal state begins with a blank but lone_super, a lone SUPER line
+// at the start of a line. So blank runs are passed over without the
+// automaton (`at` then lies past them, and the token does not start a
 // line), except at the start of a line when an "S" (or the end of the
 // loaded text) follows them.
 template <shortcut::Reach R = shortcut::Reach::Whole>
@@ -474,11 +475,11 @@ int Apply(const ScanRule &r, const ScanToken &t)
     return token;
 }
 
-// The rule's action, or what its data says. The commonest rule, 48 (a
-// word), goes without the table; it reads its text by its length.
+// The rule's action, or what its data says. The commonest rule, word,
+// goes without the table; it reads its text by its length.
 inline int RunRule(ScanToken &token)
 {
-    if (token.rule == kWordRule) {
+    if (token.rule == kRuleWord) {
         scanContext.expectOperand = 0;
         return WordToken(token.text, static_cast<size_t>(token.length));
     }
@@ -620,7 +621,7 @@ void RequestWork()
     return Finish(IDENTIFIER);
 }
 
-// Rule 5 for nine digits or fewer (DecimalNumber's way).
+// decimal_number for nine digits or fewer (DecimalNumber's way).
 [[gnu::noinline]] int QuickSmallInteger(const char *text, size_t n)
 {
     scanContext.expectOperand = 0;
@@ -650,7 +651,7 @@ inline void AddLines(int32_t &counter, int n)
     counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(n));
 }
 
-// Rule 73: a run of line feeds is one statement end; the lines are
+// line_feeds: a run of line feeds is one statement end; the lines are
 // counted and the next line begins after it.
 inline int LineFeeds(const ScanToken &t)
 {
@@ -698,11 +699,11 @@ inline int QuickToken(char *buf, Found f)
     scan.pos = f.at + f.length - 1;
     HoldLater();
     ScanToken token{buf + f.at, f.length, f.rule};
-    if (token.rule == kWordRule)
+    if (token.rule == kRuleWord)
         return QuickWord(token.text, static_cast<size_t>(token.length));
-    if (token.rule == kLineFeedsRule)
+    if (token.rule == kRuleLineFeeds)
         return Finish(LineFeeds(token));
-    if (token.rule == kDecimalRule && static_cast<size_t>(token.length) <= kSmallDecimalDigits)
+    if (token.rule == kRuleDecimalNumber && static_cast<size_t>(token.length) <= kSmallDecimalDigits)
         return QuickSmallInteger(token.text, static_cast<size_t>(token.length));
     const ScanRule &r = kScanRules[token.rule];
     if (r.action)
@@ -724,7 +725,7 @@ inline int QuickToken(char *buf, Found f)
 
 }  // namespace
 
-int LineFeedsAction(ScanToken &token) { return LineFeeds(token); }
+int scan_actions::LineFeedsAction(ScanToken &token) { return LineFeeds(token); }
 
 // The quick path: a token request in the normal start state, with nothing
 // to do first, whose token a shortcut knows and whose rule is a word, a run

@@ -67,16 +67,10 @@ struct ScanRule {
     ScanValue value;
     bool terminated;
 };
+// Indexed by rule number (kRuleWord and the other constants of
+// scanner_dfa.h): lexgen makes it from what each line of scanner.rules
+// says the rule does (the forms of scanner_actions.h).
 extern const std::array<ScanRule, kScanRuleCount + 1> kScanRules;
-
-// Rule 48, a word, and its action (kScanRules[kWordRule].action); rule 73,
-// a run of line feeds (a statement end), and its action.
-constexpr int kWordRule = 48;
-int WordAction(ScanToken &token);
-constexpr int kLineFeedsRule = 73;
-int LineFeedsAction(ScanToken &token);
-// Rule 5, digits.
-constexpr int kDecimalRule = 5;
 
 // The matcher passes over blank runs, and takes plain words, names before
 // an arrow, numbers, runs of line feeds, quoted strings, parentheses,

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scanner_dfa.h"
+
 namespace shortcut {
 
 // AFTER_WORD: the characters after a word that may make the token longer
@@ -59,7 +61,8 @@ inline bool InitOrExitWithDigits(const unsigned char *w, int n)
     return true;
 }
 
-// The first word of the phrases of rules 53 to 62.
+// The first word of the phrases of the rules static_procedure to
+// static_exit_procedure.
 inline bool OpensAPhrase(const unsigned char *w, int n)
 {
     switch (n) {
@@ -71,9 +74,9 @@ inline bool OpensAPhrase(const unsigned char *w, int n)
 }
 
 // After a first word of letters and its blanks, at text[at] a letter: could
-// a method phrase (rule 63) start at the first word? Only if one of the next
-// seven words is METHOD and blanks follow it, every word before it being
-// letters followed by blanks.
+// a method phrase (the rule method_phrase) start at the first word? Only if
+// one of the next seven words is METHOD and blanks follow it, every word
+// before it being letters followed by blanks.
 inline bool MayBeMethodPhrase(const unsigned char *text, int at)
 {
     for (int before = 1; before <= 7; ++before) {
@@ -109,23 +112,28 @@ inline bool IsExactly(const unsigned char *w, int n, const char *s)
 // The rule of a token that is exactly the word w[0..n).
 inline int RuleOfWord(const unsigned char *w, int n)
 {
-    static constexpr const char *kPseudo[] = {"__FILE__", "__FILEPATH__", "__LINE__", "__DATE__", "__TIME__"};
+    struct Pseudo {
+        const char *text;
+        int rule;
+    };
+    static constexpr Pseudo kPseudo[] = {{"__FILE__", kRulePseudoFile},
+                                         {"__FILEPATH__", kRulePseudoFilepath},
+                                         {"__LINE__", kRulePseudoLine},
+                                         {"__DATE__", kRulePseudoDate},
+                                         {"__TIME__", kRulePseudoTime}};
     if (n == 3 && Spells(w, n, "nil", 3))
-        return 40;
+        return kRuleNil;
     if (w[0] == '_' && w[1] == '_')
-        for (int i = 0; i < 5; ++i)
-            if (IsExactly(w, n, kPseudo[i]))
-                return 41 + i;
-    return 48;
+        for (const Pseudo &p : kPseudo)
+            if (IsExactly(w, n, p.text))
+                return p.rule;
+    return kRuleWord;
 }
 
-// The rule of a name right before an arrow (rule 51: the name, blanks, "->").
-constexpr int kNameBeforeArrowRule = 51;
-
 // W = text[0..n), perhaps blanks, then "-" at text[at]: with ">" after it,
-// the token is W, the blanks and the arrow by rule 51 (rules 49 and 50,
-// listed before it, match the same text when W is FIELD or MEMVAR: those
-// are left to the automaton), so its length; a NUL after "-" leaves the
+// the token is W, the blanks and the arrow by name_before_arrow (field_arrow
+// and memvar_arrow, listed before it, match the same text when W is FIELD
+// or MEMVAR: those are left to the automaton), so its length; a NUL after "-" leaves the
 // token to the automaton (0); anything else ends it at W (n).
 inline int LengthAtTheArrow(const unsigned char *text, int n, int at)
 {
@@ -153,23 +161,27 @@ inline int LengthAtTheArrow(const unsigned char *text, int n, int at)
 }
 
 // A token in the normal start state beginning with a letter or "_" can only
-// be matched by these rules (scanner.rules): 3 (a lone SUPER line), 39
-// (CONTEXT.PARAMLIST), 40 (NIL), 41 to 45 (the pseudo-constants), 47 (a
-// name and macro parts), 48 (a word), 49 to 52 (FIELD or MEMVAR or a name
-// with an arrow, FIELD before "("), 53 to 63 (the phrases), 77 and 78 (one
-// character). Let W be the longest run of word characters at the start.
-// Rule 48 matches W, so the token is W or longer; a longer match needs
-// the text after W to go on with one of the rules above:
-//   "&" (47); "->" (49 to 51); "." (39); "(" after FIELD (52);
-//   a line feed or blanks after SUPER at the start of a line (3);
-//   blanks, then "->" (49 to 51) or "(" after FIELD (52), or a letter when
-//   W is INIT or EXIT with digits (59, 61) or W, letters only, opens a
-//   phrase of rules 53 to 62 or may begin a method phrase (63).
-// An arrow ends every one of them: rule 51 (or 49, 50) takes W, the blanks
-// and "->", and nothing longer.
+// be matched by these rules (scanner.rules): lone_super (a lone SUPER
+// line), context_paramlist, nil, pseudo_file to pseudo_time (the
+// pseudo-constants), name_with_macro_parts, word, field_arrow, memvar_arrow,
+// name_before_arrow, field_call (FIELD or MEMVAR or a name with an arrow,
+// FIELD before "("), static_procedure to method_phrase (the phrases),
+// one_character and unclosed_bracket (one character). Let W be the longest
+// run of word characters at the start. The rule word matches W, so the
+// token is W or longer; a longer match needs the text after W to go on with
+// one of the rules above:
+//   "&" (name_with_macro_parts); "->" (the arrow rules); "."
+//   (context_paramlist); "(" after FIELD (field_call);
+//   a line feed or blanks after SUPER at the start of a line (lone_super);
+//   blanks, then "->" (the arrow rules) or "(" after FIELD (field_call), or
+//   a letter when W is INIT or EXIT with digits (init_procedure,
+//   exit_procedure) or W, letters only, opens a phrase of static_procedure
+//   to static_exit_procedure or may begin a method phrase (method_phrase).
+// An arrow ends every one of them: name_before_arrow (or field_arrow,
+// memvar_arrow) takes W, the blanks and "->", and nothing longer.
 // TokenLengthAtTheWord answers n when none of these holds (the token is W),
-// the length of W with the blanks and the arrow for rule 51, else 0 (the
-// automaton's); `letters` says that W is letters only. How far it looks:
+// the length of W with the blanks and the arrow for name_before_arrow, else
+// 0 (the automaton's); `letters` says that W is letters only. How far it looks:
 // Reach::Whole as said; Reach::Near does not look past blanks that a
 // letter, "-", "(" or a NUL follows, and answers kLookFarther there (the
 // scanner's quick path asks so, and leaves those words to a shortcut of
@@ -200,9 +212,10 @@ template <Reach R>
     return c == '&' || c == '.' || c == '\0' ? 0 : n;
 }
 
-// When the token is W, the first rule matching exactly W wins: 40 for NIL in
-// any case, 41 to 45 for the pseudo-constants, else 48 (listed before 77 and
-// 78, which match a one-letter W). Only the characters in AFTER_WORD, or the
+// When the token is W, the first rule matching exactly W wins: nil for NIL
+// in any case, pseudo_file to pseudo_time for the pseudo-constants, else
+// word (listed before one_character and unclosed_bracket, which match a
+// one-letter W). Only the characters in AFTER_WORD, or the
 // start of a line, can make the token longer. Reach::Near answers
 // kLookFarther past blanks (see TokenLengthAtTheWord) and for a word
 // beginning with "__", which may be a pseudo-constant.
@@ -222,7 +235,7 @@ template <Reach R = Reach::Whole>
             return t;
         if (t > n) {
             length = t;
-            return kNameBeforeArrowRule;
+            return kRuleNameBeforeArrow;
         }
     }
     if (R == Reach::Near && text[0] == '_' && text[1] == '_')
@@ -231,8 +244,9 @@ template <Reach R = Reach::Whole>
     return RuleOfWord(text, n);
 }
 
-// A line feed begins no token but rule 73's run of line feeds (rule 78,
-// listed after it, takes one character), at the start of a line or not:
+// A line feed begins no token but line_feeds, a run of them
+// (unclosed_bracket, listed after it, takes one character), at the start of
+// a line or not:
 // the token is the whole run, unless the run reaches a NUL (it may go on
 // in the next chunk).
 inline int LineFeeds(const unsigned char *text, int &length)
@@ -243,14 +257,14 @@ inline int LineFeeds(const unsigned char *text, int &length)
     if (text[n] == '\0')
         return 0;
     length = n;
-    return 73;
+    return kRuleLineFeeds;
 }
 
-// A token beginning with a quote can only be matched by rule 64 or 65 (the
-// quoted string, up to the next quote of its kind, no line feed in it), 77
-// and 78 (one character). So the token is the string when the quote is
-// closed before a line feed, else the quote alone by rule 77 (listed
-// before 78); a NUL on the way leaves it to the automaton.
+// A token beginning with a quote can only be matched by single_quoted or
+// double_quoted (the quoted string, up to the next quote of its kind, no
+// line feed in it), one_character and unclosed_bracket (one character). So
+// the token is the string when the quote is closed before a line feed, else
+// the quote alone by one_character (listed before unclosed_bracket); a NUL on the way leaves it to the automaton.
 inline int Quoted(const unsigned char *text, int &length)
 {
     const unsigned char quote = text[0];
@@ -260,14 +274,14 @@ inline int Quoted(const unsigned char *text, int &length)
     if (text[n] == '\0')
         return 0;
     if (text[n] == '\n')
-        return 77;
+        return kRuleOneCharacter;
     length = n + 1;
-    return quote == '\'' ? 64 : 65;
+    return quote == '\'' ? kRuleSingleQuoted : kRuleDoubleQuoted;
 }
 
-// A token beginning with "(" can only be matched by rule 37 ("(", blanks,
-// ")"), 77 and 78 (one character): it is EMPTY_PARENS when blanks and ")"
-// follow, else "(" alone by rule 77; a NUL after the blanks leaves it to
+// A token beginning with "(" can only be matched by empty_parens ("(",
+// blanks, ")"), one_character and unclosed_bracket (one character): it is
+// EMPTY_PARENS when blanks and ")" follow, else "(" alone by one_character; a NUL after the blanks leaves it to
 // the automaton.
 inline int Parenthesis(const unsigned char *text, int &length)
 {
@@ -277,15 +291,17 @@ inline int Parenthesis(const unsigned char *text, int &length)
     if (text[n] == '\0')
         return 0;
     if (text[n] != ')')
-        return 77;
+        return kRuleOneCharacter;
     length = n + 1;
-    return 37;
+    return kRuleEmptyParens;
 }
 
-// A token beginning with "{" can only be matched by rules 34 ("{", blanks,
-// "|"), 35 (the same, blanks, "|"), 36 ("{", blanks, "}"), 77 and 78 (one
-// character): the longest of 35, 34 and 36 that the text begins with, else
-// "{" alone by rule 77 (listed before 78); a NUL where the token might go
+// A token beginning with "{" can only be matched by block_params ("{",
+// blanks, "|"), block_no_params (the same, blanks, "|"), empty_braces ("{",
+// blanks, "}"), one_character and unclosed_bracket (one character): the
+// longest of block_no_params, block_params and empty_braces that the text
+// begins with, else "{" alone by one_character (listed before
+// unclosed_bracket); a NUL where the token might go
 // on leaves it to the automaton.
 inline int Brace(const unsigned char *text, int &length)
 {
@@ -296,10 +312,10 @@ inline int Brace(const unsigned char *text, int &length)
         return 0;
     if (text[n] == '}') {
         length = n + 1;
-        return 36;
+        return kRuleEmptyBraces;
     }
     if (text[n] != '|')
-        return 77;
+        return kRuleOneCharacter;
     int m = n + 1;
     while (Is(text[m], BLANK))
         ++m;
@@ -307,20 +323,22 @@ inline int Brace(const unsigned char *text, int &length)
         return 0;
     if (text[m] == '|') {
         length = m + 1;
-        return 35;
+        return kRuleBlockNoParams;
     }
     length = n + 1;
-    return 34;
+    return kRuleBlockParams;
 }
 
-// A token beginning with a digit can only be matched by rules 4 ("0x" and
-// hexadecimal digits), 5 (digits), 6 and 7 (digits with a fraction or an
-// exponent), 77 and 78 (one character). Let D be the longest run of digits
-// and F the digits after D and a ".": rule 5 matches D and rule 6 D.F;
-// anything longer needs "x" or "X" after a D of "0" (4), or an exponent
-// letter after D, after D and the ".", or after D.F (6, 7). Without those
-// the token is D.F by rule 6 when there is an F, else D by rule 5 (listed
-// before 77 and 78).
+// A token beginning with a digit can only be matched by hex_number ("0x"
+// and hexadecimal digits), decimal_number (digits), real_fraction and
+// real_exponent (digits with a fraction or an exponent), one_character and
+// unclosed_bracket (one character). Let D be the longest run of digits and
+// F the digits after D and a ".": decimal_number matches D and
+// real_fraction D.F; anything longer needs "x" or "X" after a D of "0"
+// (hex_number), or an exponent letter after D, after D and the ".", or
+// after D.F (real_fraction, real_exponent). Without those the token is D.F
+// by real_fraction when there is an F, else D by decimal_number (listed
+// before one_character and unclosed_bracket).
 inline int Number(const unsigned char *text, int &length)
 {
     auto mayGoOn = [](unsigned char c) { return c == 'e' || c == 'E' || c == '\0'; };
@@ -339,10 +357,10 @@ inline int Number(const unsigned char *text, int &length)
         if (mayGoOn(text[f]))
             return 0;
         length = f;
-        return 6;
+        return kRuleRealFraction;
     }
     length = n;
-    return 5;
+    return kRuleDecimalNumber;
 }
 
 }  // namespace shortcut

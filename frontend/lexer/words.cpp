@@ -4,6 +4,7 @@
 #include "component/component_model.h"
 #include "driver/run_state.h"
 #include "lexer/keywords.h"
+#include "lexer/scanner_actions.h"
 #include "lexer/scanner.h"
 #include "lexer/scanner_internal.h"
 #include "lexer/tokens.h"
@@ -43,7 +44,7 @@ int RecogniseKeyword(const KeywordRow &row)
     return row.token;
 }
 
-int WordAction(ScanToken &t)
+int scan_actions::WordAction(ScanToken &t)
 {
     scanContext.expectOperand = 0;
     return WordToken(t.text, static_cast<size_t>(t.length));

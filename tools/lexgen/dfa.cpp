@@ -70,7 +70,7 @@ bool BuildNfa(const RuleFile &rules, Nfa &nfa, std::vector<int> &starts, std::st
     for (const Rule &r : rules.rules) {
         Fragment f;
         if (!BuildPattern(nfa, r.pattern, rules.definitions, f, error)) {
-            error = "rule " + std::to_string(r.number) + ": " + error;
+            error = "rule " + r.name + ": " + error;
             return false;
         }
         nfa.states[f.end].accept = r.number;

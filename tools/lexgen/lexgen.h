@@ -1,7 +1,9 @@
 // lexgen: builds the scanner's matcher from an ordered rule list.
 //
 // The rule file names the start states, defines named patterns and lists
-// the rules in priority order. lexgen turns every pattern into an NFA, joins
+// the rules in priority order, each with its name and what it does. lexgen
+// writes a named constant for every rule and the table that binds each rule
+// to what it does; it turns every pattern into an NFA, joins
 // the rules of each start state (and of its at-line-start variant), builds
 // the DFA by subset construction, minimises it and writes the tables. A DFA
 // state accepts with the lowest-numbered rule among its accepting NFA
@@ -23,9 +25,11 @@ using CharSet = std::bitset<256>;
 
 struct Rule {
     int number = 0;              // 1, 2, ... in file order
+    std::string name;            // line_feeds
     std::vector<int> states;     // indices into RuleFile::states
     bool atLineStart = false;    // pattern began with "^"
     std::string pattern;         // the pattern text after "^"
+    std::string form;            // what the rule does: the C++ after "=>"
     int line = 0;                // line in the rule file, for messages
 };
 
@@ -33,10 +37,18 @@ struct RuleFile {
     std::vector<std::string> states;                  // start state names
     std::map<std::string, std::string> definitions;   // name -> pattern text
     std::vector<Rule> rules;
+    std::string actionsHeader;                        // declares the forms and actions, as #include takes it
+    std::string actionsNamespace;                     // in which the forms are looked up
 };
 
-// Reads the file; on failure prints "FILE:LINE: message" and returns false.
+// Reads rule file text (named `name` in messages); on failure sets error to
+// "NAME:LINE: message" and returns false.
+bool ReadRules(const std::string &text, const std::string &name, RuleFile &out, std::string &error);
+// Reads the file; on failure prints the message and returns false.
 bool ReadRuleFile(const std::string &path, RuleFile &out);
+
+// The C++ constant of a rule: line_feeds -> kRuleLineFeeds.
+std::string RuleConstant(const std::string &name);
 
 // ---- NFA ----
 
@@ -88,8 +100,15 @@ struct Dfa {
 // too large for the tables.
 bool BuildDfa(const RuleFile &rules, Dfa &out, std::string &error);
 
-// Writes NAME.h and NAME.cpp (the tables) next to each other.
+// The generated texts: the header (counts, the rules' constants, start
+// states, table declarations), the DFA tables' source (which includes the
+// header by the name given), and the rule table's source.
+std::string HeaderText(const RuleFile &rules, const Dfa &dfa);
+std::string DfaSourceText(const Dfa &dfa, const std::string &headerName);
+std::string RuleTableText(const RuleFile &rules, const std::string &headerName);
+
+// Writes the header, the DFA tables and the rule table.
 bool WriteTables(const RuleFile &rules, const Dfa &dfa, const std::string &header,
-                 const std::string &source, std::string &error);
+                 const std::string &source, const std::string &ruleTable, std::string &error);
 
 }  // namespace lexgen

@@ -1,13 +1,15 @@
-// lexgen RULES HEADER SOURCE: writes the scanner's tables and a one-line
-// report (rules, byte classes, states) on standard output.
+// lexgen RULES HEADER SOURCE RULE_TABLE: writes the scanner's tables (the
+// header with the rules' constants, the DFA tables, the table of what each
+// rule does) and a one-line report (rules, byte classes, states) on
+// standard output.
 #include <cstdio>
 
 #include "lexgen.h"
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: lexgen RULES HEADER SOURCE\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: lexgen RULES HEADER SOURCE RULE_TABLE\n");
         return 2;
     }
     lexgen::RuleFile rules;
@@ -15,7 +17,7 @@ int main(int argc, char **argv)
         return 1;
     lexgen::Dfa dfa;
     std::string error;
-    if (!lexgen::BuildDfa(rules, dfa, error) || !lexgen::WriteTables(rules, dfa, argv[2], argv[3], error)) {
+    if (!lexgen::BuildDfa(rules, dfa, error) || !lexgen::WriteTables(rules, dfa, argv[2], argv[3], argv[4], error)) {
         std::fprintf(stderr, "lexgen: %s\n", error.c_str());
         return 1;
     }
