@@ -1,6 +1,6 @@
 // The scanner's buffer and its directives: line counting, #line, #pragma,
-// chunk boundaries, the held character and the window, code block texts,
-// long tokens, NUL bytes and arbitrary input.
+// chunk boundaries, the held character and inserted text, code block
+// texts, long tokens, NUL bytes and arbitrary input.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -285,42 +285,16 @@ TEST(ScannerBracketStrings, UnterminatedOnesAreEchoed)
     EXPECT_EQ(tokens.back().value.line, 1);
 }
 
-// ---- The held character and the window ----
+// ---- The held character and inserted text ----
 
-// What generated-source insertion does with the window: text after the
-// current token and its held character, or after the last loaded character.
-void InsertAfterToken(const char *text)
-{
-    int pos, end, capacity;
-    char *buffer = ScannerGetWindow(&pos, &end, &capacity);
-    int p = pos + 1;
-    while (buffer[p] == '\0' && p < end)
-        ++p;
-    int n = static_cast<int>(std::strlen(text));
-    if (end + n > capacity - 1)
-        return;
-    if (end >= p)
-        std::memmove(buffer + p + n, buffer + p, static_cast<size_t>(end - p + 1));
-    std::memcpy(buffer + p, text, static_cast<size_t>(n));
-    ScannerSetWindow(pos, end + n);
-}
-
-void AppendToLoadedText(const char *text)
-{
-    int pos, end, capacity;
-    char *buffer = ScannerGetWindow(&pos, &end, &capacity);
-    int n = static_cast<int>(std::strlen(text));
-    if (end + n > capacity - 1)
-        return;
-    std::memcpy(buffer + end + 1, text, static_cast<size_t>(n));
-    ScannerSetWindow(pos, end + n);
-}
-
+// At a hook word, text inserted after it (ScannerInsertAfterToken) or
+// appended after the source (ScannerAppendAfterSource).
 struct Hook {
     const char *word;
-    const char *text;
+    std::string text;
     bool append;
     bool done = false;
+    bool inserted = false;
 };
 
 void OnHookWord(int token, const LData &value, void *context)
@@ -331,14 +305,12 @@ void OnHookWord(int token, const LData &value, void *context)
     hook->done = true;
     // The held character is a NUL now, as it is while a token's action runs.
     int pos, end, capacity;
-    char *buffer = ScannerGetWindow(&pos, &end, &capacity);
+    const char *buffer = ScannerGetWindow(&pos, &end, &capacity);
     EXPECT_EQ(buffer[pos + 1], '\0');
     EXPECT_EQ(std::string(buffer + pos - std::strlen(hook->word) + 1), hook->word);
     EXPECT_EQ(capacity, 81920);
-    if (hook->append)
-        AppendToLoadedText(hook->text);
-    else
-        InsertAfterToken(hook->text);
+    hook->inserted = hook->append ? ScannerAppendAfterSource(hook->text.data(), hook->text.size())
+                                  : ScannerInsertAfterToken(hook->text);
 }
 
 // The listing of a text, from name and value on.
@@ -353,28 +325,6 @@ std::vector<std::string> Listing(const std::string &source, Hook *hook = nullptr
     return lines;
 }
 
-TEST(ScannerWindow, TextInsertedAfterTheTokenIsScannedNext)
-{
-    struct Case {
-        std::string source;
-        const char *text;
-        bool append;
-        std::string same;  // the source that scans the same
-    } cases[] = {
-        {"a hook rest", "x1;", false, "a hook x1;rest"},
-        {"a hook", " x1", false, "a hook x1"},          // the token ends the loaded text
-        {"a hook\n", "x1;", false, "a hook\nx1;"},      // its held character does
-        {"hook\nb\n", "\bx1\b", false, "hook\n\bx1\bb\n"},
-        {"a hook b", " x2", true, "a hook b x2"},
-        {"hook", " x2", true, "hook x2"},
-    };
-    for (const Case &c : cases) {
-        Hook hook{"hook", c.text, c.append};
-        EXPECT_EQ(Listing(c.source, &hook), Listing(c.same)) << c.source;
-        EXPECT_TRUE(hook.done);
-    }
-}
-
 // A filler of words, `size` characters long, ending in a blank.
 std::string Filler(size_t size)
 {
@@ -385,7 +335,34 @@ std::string Filler(size_t size)
     return s + " ";
 }
 
-TEST(ScannerWindow, InsertionNearChunkBoundaries)
+TEST(ScannerInsertion, TextInsertedAfterTheTokenIsScannedNext)
+{
+    struct Case {
+        std::string source;
+        std::string text;
+        bool append;
+        std::string same;  // the source that scans the same
+    } cases[] = {
+        {"a hook rest", "x1;", false, "a hook x1;rest"},  // after the held blank
+        {"hook;b", "x1", false, "hook;x1b"},
+        {"hook\nb\n", "\bx1\b", false, "hook\n\bx1\bb\n"},
+        {"a hook\n", "x1;", false, "a hook\nx1;"},        // the held character ends the input
+        {"a hook", ";x1", false, "a hook;x1"},            // the token does
+        // Longer than the buffer's room: it grows.
+        {"a hook rest", " " + Filler(100000) + "x1", false, "a hook  " + Filler(100000) + "x1rest"},
+        // Before source that is not loaded yet.
+        {"a hook " + Filler(81000) + "rest", Filler(5000), false, "a hook " + Filler(5000) + Filler(81000) + "rest"},
+        {"a hook b", " x2", true, "a hook b x2"},
+        {"hook", " x2", true, "hook x2"},
+    };
+    for (const Case &c : cases) {
+        Hook hook{"hook", c.text, c.append};
+        EXPECT_EQ(Listing(c.source, &hook), Listing(c.same)) << c.source.substr(0, 20);
+        EXPECT_TRUE(hook.done && hook.inserted);
+    }
+}
+
+TEST(ScannerInsertion, NearChunkBoundaries)
 {
     // The hook word ends just before, at and after the last character of
     // the first chunk (source offset 40959), with more chunks to come.
@@ -395,6 +372,29 @@ TEST(ScannerWindow, InsertionNearChunkBoundaries)
         Hook hook{"hook", "x1;", false};
         std::string source = head + "hook\n" + tail;
         EXPECT_EQ(Listing(source, &hook), Listing(head + "hook\nx1;" + tail)) << shift;
+    }
+}
+
+// What follows inserted text keeps its place in the caller's text, also
+// when the buffer grew for the text.
+TEST(ScannerInsertion, CodeBlocksAfterTheTextKeepTheirSource)
+{
+    for (size_t size : {size_t(10), size_t(100000)}) {
+        ScannerRun scan("hook {|a| a + 1 } x");
+        ASSERT_EQ(yylex(), IDENTIFIER);
+        ASSERT_TRUE(ScannerInsertAfterToken(Filler(size)));
+        std::vector<std::string> blocks;
+        for (int t = yylex(); t != END_OF_INPUT; t = yylex())
+            if (t == BLOCK_PARAMS) {
+                auto *start = reinterpret_cast<char *>(yylval.value);
+                while (yylex() != CHAR_RBRACE) {
+                }
+                blocks.push_back(CodeBlockSource(start));
+            }
+        EXPECT_EQ(blocks, (std::vector<std::string>{"{|a| a + 1 }"})) << size;
+        int pos, end, capacity;
+        ScannerGetWindow(&pos, &end, &capacity);
+        EXPECT_EQ(capacity > 81920, size > 81920) << size;
     }
 }
 

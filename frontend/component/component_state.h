@@ -31,10 +31,6 @@ const char *ClassFileOf(const ComponentClass &c);
 
 // --- Generated text and where it goes ---
 
-// Puts text into the scanner's buffer after the current token and the
-// character held after it; false (after an error report) when the buffer
-// cannot take it.
-bool InsertAfterToken(const char *text, int n);
 // Puts text after the whole source text: after the last loaded character
 // once the caller's text has all been loaded, else when its last part has
 // been. False (after an error report) when the buffer cannot take it.

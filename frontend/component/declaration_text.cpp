@@ -9,8 +9,7 @@
 // member unreduced (it reads ENDCLASS as the lookahead that ends it), so the
 // lines are made and inserted only at the next token request, when every
 // member has been registered.
-#include <climits>
-#include <cstring>
+#include <string_view>
 
 #include "component/component_model.h"
 #include "component/component_state.h"
@@ -33,8 +32,9 @@ void InsertDueDeclarations()
     model.declarationsDue = false;
     ComponentTrace("InsertDeclarations", {});
     DynString out;
-    if (model.currentClass.EmitDeclaration(out))
-        InsertAfterToken(out.CStr(), out.Length());
+    if (model.currentClass.EmitDeclaration(out) &&
+        !ScannerInsertAfterToken(std::string_view(out.CStr(), static_cast<size_t>(out.Length()))))
+        ErrorAtLine(MSG_GENERATED_SOURCE_TOO_LONG, run.currentLine, 0);
 }
 
 }  // namespace
@@ -85,29 +85,4 @@ int ExpandClassEnd()
     model.declarationsDue = true;
     ScannerAtNextToken(InsertDueDeclarations);
     return 1;
-}
-
-// After the token and its held character (a NUL while the token is out),
-// or right after the token when it ends the loaded text and nothing is
-// held: the scanner reads the held character, the text, then the rest.
-bool InsertAfterToken(const char *text, int n)
-{
-    if (n <= 0)
-        return true;
-    int pos = 0, end = 0, capacity = 0;
-    char *buffer = ScannerGetWindow(&pos, &end, &capacity);
-    int at = pos + 1;
-    if (at <= end)
-        ++at;
-    const bool fits = n <= capacity - 1 - end;
-    if (!fits && (n > INT_MAX - end || !(buffer = ScannerReserve(end + n, &capacity)))) {
-        ErrorAtLine(MSG_GENERATED_SOURCE_TOO_LONG, run.currentLine, 0);
-        return false;
-    }
-    if (end >= at)
-        std::memmove(buffer + at + n, buffer + at, static_cast<size_t>(end - at + 1));
-    std::memcpy(buffer + at, text, static_cast<size_t>(n));
-    ScannerSetWindow(pos, end + n);
-    ScannerInserted(at, n);
-    return true;
 }

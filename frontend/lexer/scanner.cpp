@@ -1,5 +1,5 @@
 // The scanner's buffer and matcher: yylex, loading the text in chunks, the
-// held character, the window that generated-source insertion works on.
+// held character, generated source put into the buffer.
 //
 // The matcher is the DFA that lexgen builds from scanner.rules (longest
 // match, ties to the earlier rule). The buffer keeps a NUL sentinel after
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/run_state.h"
@@ -90,7 +91,7 @@ struct ScannerBuffer {
     // position then holds the sentinel, not text). Most tokens are never
     // read as terminated text, so the replacing waits until something is
     // to see the token so (holdDue, HoldNow): an action that reads it as a
-    // C string, a token observer, or a caller of the window functions.
+    // C string, a token observer, or a reader of the buffer (ScannerGetWindow).
     int heldPos = 0;
     char heldChar = 0;
     bool heldValid = false;
@@ -810,7 +811,7 @@ void ScannerSetInput(_codebuf *buf)
     NoteWork();
 }
 
-char *ScannerGetWindow(int *pos, int *end, int *capacity)
+const char *ScannerGetWindow(int *pos, int *end, int *capacity)
 {
     if (scan.fresh)
         ResetForRun();
@@ -821,50 +822,37 @@ char *ScannerGetWindow(int *pos, int *end, int *capacity)
     return scan.Buf();
 }
 
-void ScannerInserted(int at, int n)
-{
-    if (n <= 0 || at < 0 || at > scan.end)
-        return;
-    scan.bufferChunkStart += n;  // the source after the text moved up by n
-    scan.insertedStart = at;
-    scan.insertedEnd = at + n;
-    if (scan.generatedFrom != INT_MAX && at <= scan.generatedFrom)
-        scan.generatedFrom += n;  // so did text appended after the source
-}
-
-void ScannerSetWindow(int pos, int end)
-{
-    HoldNow();
-    end = std::clamp(end, -1, scan.capacity - 1);
-    pos = std::clamp(pos, -1, end);
-    char *buf = scan.Buf();
-    // Text put on the held character's own position (it was the last loaded
-    // one, so a caller stepping over the held NUL "while below end" stops on
-    // it): the NUL was moved up behind the text. Put the held position back
-    // in front of the text so the order stays token, held character, text.
-    int added = end - scan.end;
-    if (scan.heldValid && added > 0 && buf[scan.heldPos] != '\0' && scan.heldPos + added <= end &&
-        buf[scan.heldPos + added] == '\0') {
-        std::memmove(buf + scan.heldPos + 1, buf + scan.heldPos, static_cast<size_t>(added));
-        buf[scan.heldPos] = '\0';
-    }
-    scan.pos = pos;
-    scan.end = end;
-    buf[end + 1] = '\0';
-}
-
 // Generated source is kept within a quarter of the int range, so that the
 // buffer's positions and its doubling stay in range.
 constexpr size_t kMostGenerated = INT_MAX / 4;
 
-char *ScannerReserve(int last, int *capacity)
+// The text goes after the token's following character when that is loaded:
+// it stays where it is (held or not), and so does everything before it. The
+// source after the text moves up by its length, text appended after the
+// source as well; SourceAddress maps both back.
+bool ScannerInsertAfterToken(std::string_view text)
 {
-    if (last < 0 || static_cast<size_t>(last) > kMostGenerated)
-        return nullptr;
-    HoldNow();
-    EnsureRoom(last);
-    *capacity = scan.capacity;
-    return scan.Buf();
+    if (scan.fresh)
+        ResetForRun();
+    if (text.empty())
+        return true;
+    const size_t n = text.size();
+    const size_t last = static_cast<size_t>(scan.end) + n;  // the text's last position once in
+    if (n > kMostGenerated || (last >= static_cast<size_t>(scan.capacity) && last > kMostGenerated))
+        return false;
+    EnsureRoom(static_cast<int>(last));
+    const int at = std::min(scan.pos + 2, scan.end + 1);
+    char *buf = scan.Buf();
+    std::memmove(buf + at + n, buf + at, static_cast<size_t>(scan.end + 1 - at));
+    std::memcpy(buf + at, text.data(), n);
+    scan.end = static_cast<int>(last);
+    buf[scan.end + 1] = '\0';
+    scan.bufferChunkStart += static_cast<int>(n);
+    scan.insertedStart = at;
+    scan.insertedEnd = at + static_cast<int>(n);
+    if (scan.generatedFrom != INT_MAX && at <= scan.generatedFrom)
+        scan.generatedFrom += static_cast<int>(n);
+    return true;
 }
 
 bool ScannerAppendAfterSource(const char *text, size_t n)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "lyngraph.h"
 
@@ -12,30 +13,25 @@ extern LData yylval;
 int yylex();
 
 void ScannerSetInput(_codebuf *buf);
-// The buffer's first character; pos (last consumed), end (last loaded) and
-// the capacity that generated-source insertion may fill: 81920, or more
+// The buffer, to be read (the scanner dump, tests): its first character;
+// pos (last consumed), end (last loaded) and the capacity: 81920, or more
 // after a token longer than 40960 characters or generated source made the
-// buffer grow (the next run starts with 81920 again). The pointer is valid until the next
-// yylex.
-char *ScannerGetWindow(int *pos, int *end, int *capacity);
-// After a caller put characters into the buffer up to end: scanning goes on
-// after pos, reading up to end. Text put after the held character is read
-// after it; text put on its position (when it was the last loaded one) is
-// read after it as well.
-void ScannerSetWindow(int pos, int end);
-
-// After ScannerSetWindow: n characters were put at buffer position at, and
-// what followed moved up by n. The source addresses of what follows (a code
-// block's brace, CodeBlockSource) stay those of the caller's text.
-void ScannerInserted(int at, int n);
+// buffer grow (the next run starts with 81920 again). The token returned
+// last is terminated in place. The pointer is valid until the next yylex or
+// insertion.
+const char *ScannerGetWindow(int *pos, int *end, int *capacity);
 
 // Generated source of the component model (a class's declaration lines
 // and initComponent method).
 //
-// Room for positions up to last: the buffer grows when need be (window
-// pointers got before are then stale). The buffer's first character and
-// the new capacity, or null when last is beyond what the buffer can hold.
-char *ScannerReserve(int last, int *capacity);
+// Text to be read after the token returned last and the character that
+// follows it, then the rest: "ENDCLASS\nx" with "T" inserted after ENDCLASS
+// reads as "ENDCLASS\nTx". When nothing is loaded after the token (the end
+// of the input, or of a chunk), the text follows the token directly. The
+// buffer grows for it, up to a quarter of the int range in all; beyond,
+// false and nothing inserted. The source addresses of what follows (a code
+// block's brace, CodeBlockSource) stay those of the caller's text.
+bool ScannerInsertAfterToken(std::string_view text);
 // Text to be read after the whole source text: appended after the last
 // loaded character once the caller's text has all been loaded, and until
 // then kept and appended by the load that takes its last part. False when
@@ -46,8 +42,8 @@ bool ScannerAppendAfterSource(const char *text, size_t n);
 // end (an action appended a class's initComponent method while the end was
 // its lookahead).
 bool ScannerTakeReopenedEnd();
-// Work for the next token request, before scanning goes on (the window is
-// still that of the token returned last, its held character held): a
+// Work for the next token request, before scanning goes on (the token
+// returned last is still the one ScannerInsertAfterToken inserts after): a
 // class's declaration lines are made only once the parser has reduced the
 // member it ended with, having read ENDCLASS as its lookahead.
 void ScannerAtNextToken(void (*work)());
