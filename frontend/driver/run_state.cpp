@@ -22,6 +22,9 @@ void CopyCut(char *to, size_t capacity, const char *from)
     to[n] = '\0';
 }
 
+// What a message that gives no file names: the current record's file.
+const char *RecordFileName() { return run.finfo ? run.finfo->name : nullptr; }
+
 }  // namespace
 
 Finfo *FinfoReplace(const char *name)
@@ -34,6 +37,7 @@ Finfo *FinfoReplace(const char *name)
     f->line = 1;
     f->streamLine = 1;
     run.finfo = f;
+    ErrSetCurrentFile(RecordFileName);
     return f;
 }
 

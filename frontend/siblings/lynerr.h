@@ -17,6 +17,10 @@ enum MessageCode : uint32_t {
 };
 
 void ErrInstall(char *fileName);
+// The name of the file the current line counts in (a #line directive
+// changes it), or null: the front end installs it with its file record. A
+// message that gives no file names that file, else the file of ErrInstall.
+void ErrSetCurrentFile(const char *(*currentFile)());
 void printMessage(unsigned long code, unsigned long arg, ...);
 void Qe2Error(uint32_t code, const char *file, int line, const char *text, int column);
 void Qe2Warning(uint32_t code, const char *file, int line, const char *text, int column);
@@ -41,6 +45,9 @@ struct MessageInfo {
 };
 const MessageInfo *Lookup(uint32_t code);
 const std::vector<MessageInfo> &Table();
+
+// What the hook of ErrSetCurrentFile answers; null without one.
+const char *CurrentFileName();
 
 // "FILE:LINE: error: TEXT [E0204]" ("FILE:LINE:COLUMN: ..." with a column)
 std::string Format(const Diagnostic &m);

@@ -64,14 +64,13 @@ std::string TextOf(uint32_t code, const char *insert)
 }
 
 // A message without a file names the file its line counts in: the front
-// end's current file record (a #line directive replaces it), else the
-// file of ErrInstall.
+// end's current file (ErrSetCurrentFile), else the file of ErrInstall.
 std::string FileOf(const char *file)
 {
     if (file)
         return file;
-    if (const Finfo *f = GetFinfo())
-        return f->name;
+    if (const char *current = CurrentFileName())
+        return current;
     return reporter().runFile;
 }
 

@@ -1,7 +1,9 @@
-// The common cases of MPAlloc and MPShared inline: room left in the chunk
-// that the current graph's arena is filling, and a text the current graph
-// has already. The scanner pools every identifier and literal, so the
-// out-of-line calls are worth avoiding there.
+// lyngraph's public fast path: the common cases of MPAlloc and MPShared
+// inline, room left in the chunk that the current graph's arena is filling
+// and a text the current graph has already. The scanner pools every
+// identifier and literal, so the out-of-line calls are worth avoiding
+// there. The layout of the table and the arena window is the library's
+// own: only lyngraph writes them.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,6 @@
 // The pragma vector: one code byte per stream line, from the debug heap.
+// It is one of the front end's exports (lynrir.h), kept here because every
+// graph has one (Sgraph makes it).
 //
 // The size grows in steps of 12 entries, as many as a line needs; the
 // block behind it grows geometrically, so that a text of one directive per
