@@ -1,24 +1,25 @@
-// The rule-number-indexed action table, assembled from the action groups.
-#include <array>
+// The action of a rule, from the group that holds it.
+#include <algorithm>
+#include <iterator>
 
 #include "parser/actions.h"
 
-namespace {
-
-std::array<RuleAction, kRuleTableSize> BuildTable()
+std::span<const RuleActionEntry> ActionGroupEntries(ActionGroup group)
 {
-    std::array<RuleAction, kRuleTableSize> table{};
-    for (auto group : {ModuleActions(), StatementActions(), ExpressionActions(), OperandActions(),
-                       ClassActions(), MemberActions()})
-        for (const RuleActionEntry &e : group)
-            if (e.rule >= 0 && e.rule < kRuleTableSize)
-                table[e.rule] = e.action;
-    return table;
+    using Entries = std::span<const RuleActionEntry> (*)();
+    // In the order of ActionGroup.
+    static constexpr Entries kGroups[] = {ModuleActions,  StatementActions, ExpressionActions,
+                                          OperandActions, ClassActions,     MemberActions};
+    static_assert(std::size(kGroups) == kActionGroupCount);
+    return kGroups[static_cast<int>(group)]();
 }
 
-// Built before main runs; the groups' entries are constant data.
-const std::array<RuleAction, kRuleTableSize> kTable = BuildTable();
-
-}  // namespace
-
-const RuleAction *const ruleActions = kTable.data();
+RuleAction ActionOf(int rule)
+{
+    if (rule < 0 || rule >= kRuleTableSize)
+        return nullptr;
+    const std::span<const RuleActionEntry> entries = ActionGroupEntries(ActionGroupOf(rule));
+    auto e = std::lower_bound(entries.begin(), entries.end(), rule,
+                              [](const RuleActionEntry &entry, int r) { return entry.rule < r; });
+    return e != entries.end() && e->rule == rule ? e->action : nullptr;
+}

@@ -235,7 +235,7 @@ void GroupWithStart(LData &yyval, LData *rhs)  // 312: GROUP start items eol END
     Node(first).memberInfo = kConstWithValue;
 }
 
-const RuleActionEntry kClassActions[] = {
+constexpr RuleActionEntry kClassActions[] = {
     {289, Class},
     {290, ClassFrom},
     {291, ClassFromSharing},
@@ -277,6 +277,8 @@ const RuleActionEntry kClassActions[] = {
     {378, Label<NK_SECTION_EXPORTED, VISIBILITY_EXPORTED>},    // PUBLISHED:
     {380, LaterLabel},
 };
+static_assert(ActionEntriesValid(kClassActions, ActionGroup::Class),
+              "each entry a rule of this group (kActionGroupRanges), in ascending order");
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // runs each rule's action, and recovers from syntax errors with the
 // grammar's error token. Nesting lives on the engine's own stacks, never on
 // the C++ call stack.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -94,7 +95,10 @@ void PrepareRuleActions()
     if (rulesReady && rulesWithActions == wanted)
         return;
     for (int r = 0; r < YYNRULES; ++r)
-        rules[r] = {engine_tables::GotoRow(ParseRuleLhs(r)), ParseRuleLength(r), wanted ? ActionOf(r) : nullptr};
+        rules[r] = {engine_tables::GotoRow(ParseRuleLhs(r)), ParseRuleLength(r), nullptr};
+    for (int group = 0; wanted && group < kActionGroupCount; ++group)
+        for (const RuleActionEntry &e : ActionGroupEntries(static_cast<ActionGroup>(group)))
+            rules[e.rule].action = e.action;
     rulesWithActions = wanted;
     rulesReady = true;
 }
@@ -120,132 +124,179 @@ inline int EnterGoto(unsigned entry, int &yychar)
     return engine_tables::UnitChainEnd(row, yychar);
 }
 
-// The stacks run in parallel: entry k of values holds the semantic value of
-// the symbol that state k was entered by. A reduction leaves $$ in the
-// slot of $1, where the push of the goto state would put it: the action
-// works on that slot itself, so no rule copies its value in or out. The
-// counters live in locals (registers); nothing outside the engine reads
-// them. Tracing is a template argument so that the untraced loop does not
-// test for it at every step.
+// The parse's registers: the lookahead, the top of the stacks and its
+// state, and the shift counts of error recovery. Nothing outside the engine
+// reads them, so they are a local of Parse that the steps below, all
+// inline, take by reference: they stay in registers.
 //
 // Error recovery: three shifts must follow a syntax error before the next
 // one is reported, and right after one (no shift yet) a token that cannot
 // be shifted is discarded. The engine counts shifts rather than counting
 // down after each error, which a shift would have to test.
+struct Registers {
+    int yychar = -1;                        // lookahead; -1 when none has been read
+    ptrdiff_t top = 0;                      // index of the top entry
+    int state = 0;                          // the state of the top entry
+    uint64_t shifts = 0;                    // of tokens (not of the error token)
+    uint64_t shiftsAtError = uint64_t{0} - 3;  // as if an error had been three shifts ago
+};
+
+// What Recover answers when the parse goes on.
+constexpr int kParseGoesOn = -1;
+
+// The stacks run in parallel: entry k of values holds the semantic value of
+// the symbol that state k was entered by.
+[[gnu::always_inline]] inline bool Push(Registers &p, int target, const LData &value)
+{
+    if (p.top + 1 >= kStackDepth)
+        return false;
+    ++p.top;
+    engine.states[p.top] = target;
+    engine.values[p.top] = value;
+    p.state = target;
+    return true;
+}
+
+// Whether the state has an entry for the lookahead, and the state that
+// shifting it enters. A state without shifts reads no lookahead here.
+[[gnu::always_inline]] inline bool ShiftsLookahead(Registers &p, int &target)
+{
+    const int pact = yypact[p.state];
+    if (pact <= YYFLAG)
+        return false;
+    if (p.yychar < 0)
+        p.yychar = ReadToken();
+    const int n = pact + p.yychar;
+    if (n < 0 || n >= YYLAST)
+        return false;
+    target = yyact[n];
+    return yychk[target] == p.yychar;
+}
+
+// Shift the lookahead into target; false when the stack is full.
+[[gnu::always_inline]] inline bool Shift(Registers &p, int target)
+{
+    if (!Push(p, target, yylval))
+        return false;
+    p.yychar = -1;
+    ++p.shifts;
+    return true;
+}
+
+// The exception list's answer for the lookahead (read here if need be):
+// a rule; 0: a syntax error; -1: accept.
+[[gnu::always_inline]] inline int ExceptionRule(Registers &p)
+{
+    if (p.yychar < 0)
+        p.yychar = ReadToken();
+    return engine_tables::ExceptionAction(p.state, p.yychar);
+}
+
+// A syntax error: report it unless one was three shifts ago or less, then
+// pop to a state that shifts the error token and shift it. Right after an
+// error the lookahead is discarded instead. kParseGoesOn, or the parse's
+// result when it ends.
+[[gnu::always_inline]] inline int Recover(Registers &p)
+{
+    // 3 right after an error, one less for each shift since, 0 from the
+    // third shift on.
+    const uint64_t since = p.shifts - p.shiftsAtError;
+    const int yyerrflag = since >= 3 ? 0 : 3 - static_cast<int>(since);
+    if (yyerrflag == 3) {
+        if (p.yychar == 0)
+            return 1;
+        p.yychar = -1;  // discard the lookahead, same state
+        return kParseGoesOn;
+    }
+    if (yyerrflag == 0) {
+        engine.errorTop = static_cast<int>(p.top);
+        TraceSyntaxError(p.yychar);
+        SyntaxError("syntax error", p.yychar);
+    }
+    p.shiftsAtError = p.shifts;
+    // The value pushed with the error token is the current yyval: the one
+    // pushed last, still on top.
+    const LData value = engine.values[p.top];
+    int target = -1;
+    for (; p.top >= 0; --p.top) {
+        target = ParseShiftTarget(engine.states[p.top], YYERRCODE);
+        if (target >= 0)
+            break;
+    }
+    if (p.top < 0)
+        return 1;
+    if (!Push(p, target, value))
+        return Overflow();
+    return kParseGoesOn;
+}
+
+// Pop the right-hand side, find the goto and run the action, which leaves
+// $$ in the slot of $1, where the push of the goto state puts it: the
+// action works on that slot itself (preset to $1), so no rule copies its
+// value in or out. False when an empty rule finds the stack full.
+template <bool Trace>
+[[gnu::always_inline]] inline bool Reduce(Registers &p, int rule)
+{
+    LData *const values = engine.values;
+    const RuleInfo &r = rules[rule];
+    const ptrdiff_t below = p.top - r.length;  // the entry under the right-hand side
+    p.top = below + 1;                         // the slot of $1, and of $$
+    const unsigned entry = r.gotoRow[engine.states[below]];
+    if (Trace)
+        TraceReduce(rule);
+    if (r.length != 0) {
+        if (r.action)
+            r.action(values[p.top], &values[below]);  // $$ in place; rhs[k] is $k
+    } else {
+        // An empty rule has no $1: its $$ starts as the position of the
+        // token read last, never as what an earlier parse left in the
+        // slot. Only an empty rule pushes past the top.
+        values[p.top] = LData{0, 0, yylval.line, yylval.streamLine, 0};
+        if (r.action)
+            r.action(values[p.top], &values[below]);
+        if (p.top >= kStackDepth)
+            return false;
+    }
+    // An action appended generated source after the end of the input,
+    // which had been read as the lookahead (a class's initComponent
+    // method, the class ending the file): read on into that source.
+    if (p.yychar == 0 && ScannerTakeReopenedEnd())
+        p.yychar = -1;
+    p.state = EnterGoto<Trace>(entry, p.yychar);
+    engine.states[p.top] = p.state;
+    return true;
+}
+
+// The LR loop. Tracing is a template argument so that the untraced loop
+// does not test for it at every step.
 template <bool Trace>
 int Parse()
 {
-    int *const stateStack = engine.states;
-    LData *const values = engine.values;
-    int yychar = -1;     // lookahead; -1 when none has been read
-    uint64_t shifts = 0;                 // of tokens (not of the error token)
-    uint64_t shiftsAtError = shifts - 3;  // as if an error had been three shifts ago
-    int top = 0;         // index of the top entry
-    int state = 0;
-    stateStack[0] = 0;
-    values[0] = LData{};
-
+    Registers p;
+    engine.states[0] = 0;
+    engine.values[0] = LData{};
     for (;;) {
-        // Shift when the state has an entry for the lookahead.
-        const int pact = yypact[state];
-        if (pact > YYFLAG) {
-            if (yychar < 0)
-                yychar = ReadToken();
-            int n = pact + yychar;
-            if (n >= 0 && n < YYLAST) {
-                int target = yyact[n];
-                if (yychk[target] == yychar) {
-                    if (top + 1 >= kStackDepth)
-                        return Overflow();
-                    ++top;
-                    stateStack[top] = target;
-                    values[top] = yylval;
-                    yychar = -1;
-                    state = target;
-                    ++shifts;
-                    continue;
-                }
-            }
+        if (int target; ShiftsLookahead(p, target)) {
+            if (!Shift(p, target))
+                return Overflow();
+            continue;
         }
-
-        // The default action, or the exception list.
-        int rule = yydef[state];
+        // Else reduce by the state's default rule, or by what its
+        // exception list says for the lookahead.
+        int rule = yydef[p.state];
         if (rule <= 0) {
-            if (rule == kParseExceptionList) {
-                if (yychar < 0)
-                    yychar = ReadToken();
-                rule = engine_tables::ExceptionAction(state, yychar);
-                if (rule < 0)
-                    return 0;  // accept
-            }
-            // A syntax error: recover.
+            if (rule == kParseExceptionList)
+                rule = ExceptionRule(p);
+            if (rule < 0)
+                return 0;  // accept
             if (rule == 0) {
-                // 3 right after an error, one less for each shift since, 0
-                // from the third shift on.
-                const uint64_t since = shifts - shiftsAtError;
-                const int yyerrflag = since >= 3 ? 0 : 3 - static_cast<int>(since);
-                if (yyerrflag == 3) {
-                    if (yychar == 0)
-                        return 1;
-                    yychar = -1;  // discard the lookahead, same state
-                    continue;
-                }
-                if (yyerrflag == 0) {
-                    engine.errorTop = top;
-                    TraceSyntaxError(yychar);
-                    SyntaxError("syntax error", yychar);
-                }
-                shiftsAtError = shifts;
-                // The value pushed with the error token is the current
-                // yyval: the one pushed last, still on top.
-                LData value = values[top];
-                int target = -1;
-                for (; top >= 0; --top) {
-                    target = ParseShiftTarget(stateStack[top], YYERRCODE);
-                    if (target >= 0)
-                        break;
-                }
-                if (top < 0)
-                    return 1;
-                if (top + 1 >= kStackDepth)
-                    return Overflow();
-                ++top;
-                stateStack[top] = target;
-                values[top] = value;
-                state = target;
+                if (const int end = Recover(p); end != kParseGoesOn)
+                    return end;
                 continue;
             }
         }
-
-        // Reduce: pop the right-hand side and find the goto before the
-        // action runs; $$ is preset to $1.
-        const RuleInfo &r = rules[rule];
-        top -= r.length;
-        const int slot = top + 1;
-        const unsigned entry = r.gotoRow[stateStack[top]];
-        if (Trace)
-            TraceReduce(rule);
-        if (r.length != 0) {
-            if (r.action)
-                r.action(values[slot], &values[top]);  // $$ in place; rhs[k] is $k
-        } else {
-            // An empty rule has no $1: its $$ starts as the position of the
-            // token read last, never as what an earlier parse left in the
-            // slot. Only an empty rule pushes past the top.
-            values[slot] = LData{0, 0, yylval.line, yylval.streamLine, 0};
-            if (r.action)
-                r.action(values[slot], &values[top]);
-            if (slot >= kStackDepth)
-                return Overflow();
-        }
-        top = slot;
-        // An action appended generated source after the end of the input,
-        // which had been read as the lookahead (a class's initComponent
-        // method, the class ending the file): read on into that source.
-        if (yychar == 0 && ScannerTakeReopenedEnd())
-            yychar = -1;
-        state = EnterGoto<Trace>(entry, yychar);
-        stateStack[slot] = state;
+        if (!Reduce<Trace>(p, rule))
+            return Overflow();
     }
 }
 

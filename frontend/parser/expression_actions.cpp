@@ -230,6 +230,8 @@ constexpr RuleActionEntry kExpressionActions[] = {
     {208, PostfixStep<kPostIncrement>},
     {209, PostfixStep<kPostDecrement>},
 };
+static_assert(ActionEntriesValid(kExpressionActions, ActionGroup::Expression),
+              "each entry a rule of this group (kActionGroupRanges), in ascending order");
 
 }  // namespace
 

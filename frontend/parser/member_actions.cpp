@@ -143,7 +143,7 @@ void InlineMethod(LData &yyval, LData *rhs)
     BuildInlineMethod(yyval, rhs, Form, Kinds);
 }
 
-const RuleActionEntry kMemberActions[] = {
+constexpr RuleActionEntry kMemberActions[] = {
     {298, MethodName},
     {299, MethodName},
     {300, MethodName},
@@ -188,6 +188,8 @@ const RuleActionEntry kMemberActions[] = {
     {384, NoVarAttribute},
     {385, MessageAttribute},
 };
+static_assert(ActionEntriesValid(kMemberActions, ActionGroup::Member),
+              "each entry a rule of this group (kActionGroupRanges), in ascending order");
 
 }  // namespace
 

@@ -385,7 +385,7 @@ void ClassWithInlineMethods(LData &yyval, LData *)
 
 void NoStatements(LData &yyval, LData *) { SetNode(yyval, 0); }  // 61
 
-const RuleActionEntry kModuleActions[] = {
+constexpr RuleActionEntry kModuleActions[] = {
     {1, EmptySource},
     {2, EmptySource},
     {3, ModuleBody},
@@ -446,6 +446,8 @@ const RuleActionEntry kModuleActions[] = {
     {86, FirstEol},
     {87, NextEol},
 };
+static_assert(ActionEntriesValid(kModuleActions, ActionGroup::Module),
+              "each entry a rule of this group (kActionGroupRanges), in ascending order");
 
 }  // namespace
 

@@ -468,6 +468,8 @@ constexpr RuleActionEntry kOperandActions[] = {
     {296, Name},
     {297, NameListAppend},
 };
+static_assert(ActionEntriesValid(kOperandActions, ActionGroup::Operand),
+              "each entry a rule of this group (kActionGroupRanges), in ascending order");
 
 }  // namespace
 

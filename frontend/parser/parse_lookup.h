@@ -1,6 +1,12 @@
-// Lookups over the generated parse tables (parse_tables.h), done exactly as
-// the LR engine does them: the engine's shift, default-action and goto steps
-// call these, and tests use them to decode the packed tables.
+// Lookups over the packed parse tables (parse_tables.h), each read as the
+// packed form defines it. The tests decode the tables with them and check
+// the engine's run-time tables (engine_tables.h) against them. The engine
+// itself shifts with its own inline copy of ParseShiftTarget, reads yydef,
+// takes exception lists and gotos from engine_tables.h, and calls only
+// ParseShiftTarget (to find a state that shifts the error token),
+// ParseStateNeedsLookahead (where a chain of unit reductions ends before
+// any lookahead was read) and, at its first parse, the rule lengths and
+// left-hand sides.
 #pragma once
 
 #include "parse_tables.h"
@@ -60,9 +66,6 @@ inline int ParseGoto(int stateBelow, int nonterminal)
     if (g < YYLAST && yychk[yyact[g]] == -nonterminal) return yyact[g];
     return yyact[base];
 }
-
-// Whether state can shift the error token (error recovery looks for one).
-inline bool ParseCanShiftError(int state) { return ParseShiftTarget(state, YYERRCODE) >= 0; }
 
 inline int ParseRuleLhs(int rule) { return yyr1[rule]; }
 inline int ParseRuleLength(int rule) { return yyr2[rule]; }

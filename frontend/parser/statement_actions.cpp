@@ -395,7 +395,7 @@ void LoopControl(LData &yyval, const LData &keyword, uint32_t outside, uint32_t 
 void Loop(LData &yyval, LData *rhs) { LoopControl(yyval, rhs[1], MSG_LOOP_OUTSIDE_LOOP, MSG_LOOP_IN_SEQUENCE, NK_LOOP); }
 void Exit(LData &yyval, LData *rhs) { LoopControl(yyval, rhs[1], MSG_EXIT_OUTSIDE_LOOP, MSG_EXIT_IN_SEQUENCE, NK_EXIT); }
 
-const RuleActionEntry kStatementActions[] = {
+constexpr RuleActionEntry kStatementActions[] = {
     {64, AppendStatement},
     {73, LoopMark},
     {74, LoopStatement},
@@ -438,6 +438,8 @@ const RuleActionEntry kStatementActions[] = {
     {130, Loop},
     {131, Exit},
 };
+static_assert(ActionEntriesValid(kStatementActions, ActionGroup::Statement),
+              "each entry a rule of this group (kActionGroupRanges), in ascending order");
 
 }  // namespace
 
