@@ -2,12 +2,12 @@
 
 #include "driver/frontend_run.h"
 #include "lexer/scanner.h"
-#include "lexer/token_listing.h"
 #include "lynerr.h"
 #include "lynrir/lynrir.h"
 #include "options/option_table.h"
 #include "parser/parse_trace.h"
 #include "preprocess.h"
+#include "token_listing.h"
 
 namespace cli {
 namespace {

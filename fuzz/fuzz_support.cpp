@@ -12,10 +12,10 @@
 #include "component/dyn_string.h"
 #include "driver/frontend_run.h"
 #include "lexer/scanner.h"
-#include "lexer/token_listing.h"
 #include "lynerr.h"
 #include "lynrir/lynrir.h"
 #include "parser/parse_trace.h"
+#include "token_listing.h"
 
 namespace fuzzing {
 namespace {

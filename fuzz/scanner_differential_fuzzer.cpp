@@ -18,10 +18,10 @@
 #include "fuzz_support.h"
 #include "lexer/scanner.h"
 #include "lexer/scanner_internal.h"
-#include "lexer/token_listing.h"
 #include "lyngen.h"
 #include "lynerr.h"
 #include "parser/parse_state.h"
+#include "token_listing.h"
 
 namespace {
 

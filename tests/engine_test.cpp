@@ -12,9 +12,9 @@
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lexer/tokens.h"
-#include "diag/diagnostics.h"
 #include "parser/parse_trace.h"
 #include "parser/parser.h"
+#include "parser/syntax_error.h"
 
 namespace {
 

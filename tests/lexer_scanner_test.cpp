@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "diag/diagnostics.h"
 #include "lexer_test_support.h"
+#include "parser/syntax_error.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "component/component_model.h"
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
-#include "lexer/token_listing.h"
 #include "lexer/tokens.h"
 #include "lyngraph.h"
 #include "lynerr.h"
 #include "output_support.h"
 #include "parser/parse_state.h"
+#include "token_listing.h"
 
 namespace lexertest {
 

@@ -19,6 +19,7 @@
 #include "parser/parse_state.h"
 #include "parser/parse_trace.h"
 #include "parser/parser.h"
+#include "parser/syntax_error.h"
 
 namespace {
 

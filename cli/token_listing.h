@@ -1,4 +1,5 @@
-// The token listing: one line per token, "LINE STREAMLINE NUMBER NAME VALUE".
+// The command's token listing (--tokens): one line per token,
+// "LINE STREAMLINE NUMBER NAME VALUE".
 #pragma once
 
 #include <cstdio>

@@ -3,7 +3,8 @@
 // brackets and the end of input each get a code of their own.
 #include <string>
 
-#include "diag/diagnostics.h"
+#include "parser/syntax_error.h"
+
 #include "driver/run_state.h"
 #include "lexer/scanner.h"
 #include "lexer/tokens.h"

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <locale.h>
 
+#include "token_listing.h"
+
 #include "lexer/scanner.h"
-#include "lexer/token_listing.h"
 #include "lexer/tokens.h"
 
 namespace {
