@@ -24,22 +24,7 @@ std::string NameList(_sgraph *g, uintptr_t n, const char *separator)
     return names;
 }
 
-std::string FlagNames(const SNODE &node)
-{
-    SgraphFlagNames named = SgraphFlagsOf(node.kind, node.flags);
-    std::string text;
-    for (int i = 0; i < named.count; ++i) {
-        if (i)
-            text += '|';
-        text += named.names[i];
-    }
-    if (named.unnamed) {
-        char rest[16];
-        std::snprintf(rest, sizeof rest, "%s0x%X", named.count ? "|" : "", named.unnamed);
-        text += rest;
-    }
-    return text;
-}
+std::string FlagNames(const SNODE &node) { return SgraphFlagText(node.kind, node.flags); }
 
 // What a member declares: its names (a IS b IN c for the IS forms), the
 // VAR name of an accessor, or the placeholder of a published member.

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "lynrir/lynrir.h"
 
@@ -191,6 +192,10 @@ struct SgraphFlagNames {
 };
 // Empty (count 0, unnamed = flags) for a kind without named bits.
 SgraphFlagNames SgraphFlagsOf(unsigned kind, uint32_t flags);
+// The same as text: the names joined by "|", then the unnamed rest as
+// "0x..." ("PROTECTED|0x40", "0x3" for a kind without named bits, "" for
+// flags 0).
+std::string SgraphFlagText(unsigned kind, uint32_t flags);
 // The storage class a declaration node's (kind 10) data word names: LOCAL,
 // STATIC, PRIVATE (also DECLARE), PUBLIC, MEMVAR, FIELD, REQUEST; null for
 // any other value.

@@ -1,4 +1,7 @@
 // Names of the flag bits of class and member nodes, for the printers.
+#include <cstdio>
+#include <string>
+
 #include "graph_store.h"
 
 namespace {
@@ -127,4 +130,21 @@ const char *SgraphStorageClassName(uintptr_t data)
         if (s.value == data)
             return s.name;
     return nullptr;
+}
+
+std::string SgraphFlagText(unsigned kind, uint32_t flags)
+{
+    SgraphFlagNames named = SgraphFlagsOf(kind, flags);
+    std::string text;
+    for (int i = 0; i < named.count; ++i) {
+        if (i)
+            text += '|';
+        text += named.names[i];
+    }
+    if (named.unnamed) {
+        char rest[16];
+        std::snprintf(rest, sizeof rest, "%s0x%X", named.count ? "|" : "", named.unnamed);
+        text += rest;
+    }
+    return text;
 }

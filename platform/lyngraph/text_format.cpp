@@ -162,17 +162,7 @@ bool AppendFlagNames(std::string &out, unsigned kind, uint32_t flags)
 {
     if (SgraphKindInfo(kind).flags == SFLAGS_NONE || flags == 0)
         return false;
-    SgraphFlagNames named = SgraphFlagsOf(kind, flags);
-    for (int i = 0; i < named.count; ++i) {
-        if (i)
-            out += '|';
-        out += named.names[i];
-    }
-    if (named.unnamed) {
-        char rest[16];
-        std::snprintf(rest, sizeof rest, "%s0x%X", named.count ? "|" : "", named.unnamed);
-        out += rest;
-    }
+    out += SgraphFlagText(kind, flags);
     return true;
 }
 
