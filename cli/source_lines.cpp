@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "source_file.h"
+#include "split.h"
 
 namespace cli {
 namespace {
@@ -10,14 +11,8 @@ namespace {
 std::vector<std::string> Split(std::string_view text)
 {
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    for (std::string_view line : lyntext::SplitLines(text))
+        lines.emplace_back(line);
     return lines;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <strings.h>
 
+#include "char_class.h"
 #include "diag/diagnostics.h"
 #include "driver/run_state.h"
 #include "lexer/directives.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr size_t kFileNameLength = sizeof(Finfo{}.name) - 1;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using lyntext::IsBlank;
 
 // The record keeps 255 characters of a name; so does the comparison.
 bool SameFile(const Finfo *f, const std::string &name)

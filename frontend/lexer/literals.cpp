@@ -14,6 +14,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include "char_class.h"
 #include "driver/run_state.h"
 #include "lexer/literals.h"
 #include "lexer/scanner_internal.h"
@@ -95,7 +96,7 @@ int StringOrMacro(const char *text)
 {
     const char *amp = std::strchr(text, '&');
     char c = amp ? amp[1] : '\0';
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+    if (lyntext::IsNameStart(c))
         return MACRO_STRING;
     return STRING;
 }

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "char_class.h"
 #include "lexer/method_phrase.h"
+#include "split.h"
 #include "lexer/tokens.h"
 
 namespace {
@@ -38,23 +40,6 @@ std::string Upper(const char *text, size_t n)
     for (char &c : u)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u;
-}
-
-std::vector<std::string_view> Words(std::string_view phrase)
-{
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < phrase.size()) {
-        size_t b = phrase.find_first_not_of(" \t", i);
-        if (b == std::string_view::npos)
-            break;
-        size_t e = phrase.find_first_of(" \t", b);
-        if (e == std::string_view::npos)
-            e = phrase.size();
-        words.push_back(phrase.substr(b, e - b));
-        i = e;
-    }
-    return words;
 }
 
 int Combine(int result, bool isInline)
@@ -91,7 +76,7 @@ const Modifier *FindModifier(std::string_view w)
 int AnalyseMethodPhrase(const char *text, size_t n, uint32_t &flags)
 {
     std::string upper = Upper(text, n);
-    std::vector<std::string_view> words = Words(upper);
+    std::vector<std::string_view> words = lyntext::SplitWords(upper);
     if (upper.rfind("STATIC", 0) == 0)
         return StaticPhrase(words, flags);
     if (upper.find("STATIC") != std::string::npos)
@@ -123,10 +108,10 @@ int32_t RoutinePriority(const char *text, size_t n)
     if (at == std::string::npos)
         return 3;
     size_t i = at + 4;
-    if (i >= upper.size() || !std::isdigit(static_cast<unsigned char>(upper[i])))
+    if (i >= upper.size() || !lyntext::IsDigit(upper[i]))
         return 3;
     int64_t value = 0;
-    for (; i < upper.size() && std::isdigit(static_cast<unsigned char>(upper[i])); ++i)
+    for (; i < upper.size() && lyntext::IsDigit(upper[i]); ++i)
         value = std::min<int64_t>(value * 10 + (upper[i] - '0'), INT32_MAX);
     return static_cast<int32_t>(value);
 }

@@ -4,6 +4,7 @@
 // separators and statement ends, 0 after operands.
 #include <cstdio>
 
+#include "char_class.h"
 #include "driver/output_sink.h"
 #include "driver/run_state.h"
 #include "lexer/directives.h"
@@ -30,12 +31,8 @@ int Separator(int token)
     return token;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-bool IsWordCharacter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
+using lyntext::IsBlank;
+using lyntext::IsNameChar;
 
 int Pseudo(PseudoConstant which) { return Operand(PseudoConstantLiteral(which, yylval)); }
 
@@ -125,7 +122,7 @@ int MacroIdentifier(ScanToken &t)
 int NameBeforeArrow(ScanToken &t)
 {
     int n = 0;
-    while (IsWordCharacter(t.text[n]))
+    while (IsNameChar(t.text[n]))
         ++n;
     ScannerGiveBack(t, n);
     yylval.flags = 0;

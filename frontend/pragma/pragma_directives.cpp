@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+#include "char_class.h"
 #include "lyngen.h"
 #include "lyngraph.h"
 #include "pragma/pragma_directives.h"
@@ -53,11 +54,11 @@ struct Cursor {
     const char *p;
 };
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNameStart(char c) { return IsLetter(c) || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c); }
+using lyntext::IsBlank;
+using lyntext::IsDigit;
+using lyntext::IsLetter;
+using lyntext::IsNameChar;
+using lyntext::IsNameStart;
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
