@@ -1,9 +1,12 @@
-// Comment removal and string-literal awareness for the light preprocessor.
+// Comments taken out between the tokens of a line, and the quick test for lines
+// that need nothing done.
 #include "line_text.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "token_reader.h"
 
 namespace pp {
 
@@ -19,25 +22,6 @@ void LineText::AppendFixed(const std::string &part, Origin at)
     text += part;
     at.fixed = true;
     origin.insert(origin.end(), part.size(), at);
-}
-
-size_t StringLiteralEnd(std::string_view text, size_t i, bool expectOperand)
-{
-    char c = text[i];
-    char close = c == '"' || c == '\'' ? c : (c == '[' && expectOperand ? ']' : 0);
-    if (!close)
-        return std::string::npos;
-    size_t end = text.find(close, i + 1);
-    return end == std::string_view::npos ? std::string::npos : end + 1;
-}
-
-bool ExpectOperandAfter(char c, bool before)
-{
-    if (IsBlank(c))
-        return before;
-    if (IsWordChar(c) || c == ')' || c == ']' || c == '}')
-        return false;
-    return true;
 }
 
 bool StartsWord(std::string_view rest, std::string_view word)
@@ -155,83 +139,59 @@ CleanLine CleanPhysicalLine(std::string_view line, int lineNumber, bool statemen
         return out;
     std::string &text = out.text;
     text.reserve(line.size());
-    size_t lastCode = std::string::npos;  // the last character outside strings and comments
-    size_t i = 0;
-    while (i < line.size()) {
+    TokenReader reader(line, lineNumber);
+    reader.SetState(state.operand);
+    size_t copied = 0;  // line[0, copied) is in text
+    size_t at = 0;
+    size_t semicolon = std::string::npos;  // where the last token is, when it is a ";"
+    ReadState beforeSemicolon;
+    for (;;) {
         if (state.inBlockComment) {
-            size_t close = line.find("*/", i);
-            size_t end = close == std::string_view::npos ? line.size() : close + 2;
-            for (; i < end; ++i)
-                text += line[i] == '\t' ? '\t' : ' ';
-            if (close != std::string_view::npos)
-                state.inBlockComment = false;
-            continue;
+            // Blanks for the comment's text (tabs kept, so columns stay).
+            const size_t close = line.find("*/", at);
+            const size_t end = close == std::string_view::npos ? line.size() : close + 2;
+            for (; at < end; ++at)
+                text += line[at] == '\t' ? '\t' : ' ';
+            copied = end;
+            reader.SkipTo(end);
+            if (close == std::string_view::npos)
+                break;
+            state.inBlockComment = false;
         }
-        char c = line[i];
-        char next = i + 1 < line.size() ? line[i + 1] : '\0';
-        if ((c == '/' && next == '/') || (c == '&' && next == '&'))
-            break;
-        if (c == '/' && next == '*') {
+        at = reader.SkipBlanks();
+        if (at + 1 < line.size() && CommentStartsAt(line, at)) {
+            text.append(line, copied, at - copied);
+            if (line[at + 1] != '*') {
+                copied = line.size();  // a line comment: the rest of the line goes
+                break;
+            }
             state.inBlockComment = true;
             state.commentLine = lineNumber;
-            state.commentColumn = static_cast<int>(i) + 1;
+            state.commentColumn = static_cast<int>(at) + 1;
             text += "  ";
-            i += 2;
+            at += 2;
+            copied = at;
+            reader.SkipTo(at);
             continue;
         }
-        size_t end = StringLiteralEnd(line, i, state.expectOperand);
-        if (end != std::string::npos) {
-            text.append(line.substr(i, end - i));
-            lastCode = std::string::npos;
-            state.expectOperand = false;
-            i = end;
-            continue;
-        }
-        if (c == '[' && state.expectOperand) {
-            // A bracket string with no "]" on its line: the front end reads
-            // the rest of the file as its text; nothing here is a comment.
-            text.append(line.substr(i));
+        const ReadState before = reader.State();
+        const Token t = reader.Next();
+        if (t.kind == TokenKind::End)
             break;
-        }
-        text += c;
-        if (!IsBlank(c))
-            lastCode = text.size() - 1;
-        state.expectOperand = ExpectOperandAfter(c, state.expectOperand);
-        ++i;
+        semicolon = t.kind == TokenKind::Punctuation && t.text[0] == ';' ? at : std::string::npos;
+        if (semicolon != std::string::npos)
+            beforeSemicolon = before;
     }
-    size_t last = text.find_last_not_of(" \t");
-    if (lastCode != std::string::npos && last == lastCode && text[lastCode] == ';') {
-        text[lastCode] = ' ';
+    text.append(line, copied, std::string_view::npos);
+    if (semicolon != std::string::npos) {
+        // The ";" is not there for the front end, nor for the next line.
+        text[semicolon] = ' ';
         out.continues = true;
+        state.operand = beforeSemicolon;
+    } else {
+        state.operand = reader.State();
     }
     return out;
-}
-
-void ForEachWord(const std::string &text, const std::function<void(size_t, size_t)> &visit)
-{
-    bool expectOperand = true;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t end = StringLiteralEnd(text, i, expectOperand);
-        if (end != std::string::npos) {
-            expectOperand = false;
-            i = end;
-            continue;
-        }
-        if (text[i] == '[' && expectOperand)
-            return;  // an unterminated bracket string: the rest is its text
-        if (IsWordStart(text[i]) || (text[i] >= '0' && text[i] <= '9')) {
-            size_t start = i;
-            while (i < text.size() && IsWordChar(text[i]))
-                ++i;
-            if (IsWordStart(text[start]))
-                visit(start, i - start);
-            expectOperand = false;
-            continue;
-        }
-        expectOperand = ExpectOperandAfter(text[i], expectOperand);
-        ++i;
-    }
 }
 
 }  // namespace pp

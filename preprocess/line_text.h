@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "token_reader.h"
 
 namespace pp {
 
@@ -27,30 +28,21 @@ struct LineText {
     void AppendFixed(const std::string &part, Origin at);
 };
 
-// What the scanner of the front end would make of a character as far as
-// string literals go: after an operand a "[" is a subscript, elsewhere it
-// opens a bracket string. Carried across the lines a ";" joins.
+// What a comment pass carries from one physical line to the next: an open
+// block comment, and the token reader's state over the lines a ";" joins.
 struct LexState {
     bool inBlockComment = false;
     int commentLine = 0;
     int commentColumn = 0;
-    bool expectOperand = true;
+    ReadState operand;
 };
-
-// Where the string literal that starts at text[i] ends (one past its
-// closing quote or bracket), or npos when none starts there. A quote
-// without its closing quote on the line starts none.
-size_t StringLiteralEnd(std::string_view text, size_t i, bool expectOperand);
-// Whether an operand may follow character c (outside strings), as after an
-// operator or an opening bracket; not after a word, a number or a closing
-// bracket. Blanks leave it as it was.
-bool ExpectOperandAfter(char c, bool before);
 
 // A physical line without its comments: "//" and "&&" end the line, a
 // block comment becomes blanks (it may run over several lines: state
 // says), and at the start of a statement a line whose first word is "*" or
-// NOTE is empty. continues: the line ends in a ";" outside strings and
-// comments, which is taken away (the next line joins this one).
+// NOTE is empty. Comments are looked for between the line's tokens, so
+// that none is found in a string. continues: the line's last token is a
+// ";", which is taken away (the next line joins this one).
 struct CleanLine {
     std::string text;
     bool continues = false;
@@ -66,10 +58,6 @@ bool IsPlainLine(std::string_view line);
 // Whether rest begins with word (upper case; rest in any case) as a whole
 // word.
 bool StartsWord(std::string_view rest, std::string_view word);
-
-// Calls visit(start, length) for every word (a letter or "_", then letters,
-// digits and "_") outside string literals, in order.
-void ForEachWord(const std::string &text, const std::function<void(size_t, size_t)> &visit);
 
 inline bool IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 inline bool IsWordChar(char c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }

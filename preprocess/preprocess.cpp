@@ -243,7 +243,7 @@ void Preprocessor::File(const std::string &name, const std::string &path, std::s
         // A logical line: this line and those a ";" at the end joins to it.
         LineText logical;
         int joined = 0;
-        lex.expectOperand = true;
+        lex.operand = ReadState{};
         for (bool start = true;; start = false) {
             CleanLine clean = CleanPhysicalLine(lines[i], static_cast<int>(i) + 1, start, lex);
             logical.Append(clean.text, static_cast<int>(i) + 1, 1);

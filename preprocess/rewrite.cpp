@@ -6,17 +6,30 @@
 #include <string_view>
 #include <vector>
 
+#include "token_reader.h"
+
 namespace pp {
 namespace {
 
 constexpr int kMostNesting = 64;  // defines within defines
 
+// Calls visit(offset, name) for every name of text outside strings that is a
+// whole word: not one glued to a number before it (123abc).
+template <typename Visit>
+void ForEachName(std::string_view text, Visit visit)
+{
+    TokenReader reader(text, 1);
+    TokenKind before = TokenKind::End;
+    for (Token t = reader.Next(); t.kind != TokenKind::End; before = t.kind, t = reader.Next())
+        if (t.kind == TokenKind::Name && (before != TokenKind::Number || t.blanksBefore))
+            visit(reader.OffsetOf(t), t.text);
+}
+
 std::string ExpandText(const std::string &text, const DefineTable &defines, std::vector<std::string> &active)
 {
     std::string out;
     size_t copied = 0;
-    ForEachWord(text, [&](size_t start, size_t length) {
-        const std::string_view word = std::string_view(text).substr(start, length);
+    ForEachName(text, [&](size_t start, std::string_view word) {
         auto it = defines.find(word);
         if (it == defines.end() || std::find(active.begin(), active.end(), word) != active.end() ||
             active.size() >= kMostNesting)
@@ -25,17 +38,10 @@ std::string ExpandText(const std::string &text, const DefineTable &defines, std:
         active.emplace_back(word);
         out += ExpandText(it->second, defines, active);
         active.pop_back();
-        copied = start + length;
+        copied = start + word.size();
     });
     out.append(text, copied, std::string::npos);
     return out;
-}
-
-size_t SkipBlanks(const std::string &text, size_t i)
-{
-    while (i < text.size() && IsBlank(text[i]))
-        ++i;
-    return i;
 }
 
 void Blank(LineText &line, size_t from, size_t to)
@@ -44,11 +50,10 @@ void Blank(LineText &line, size_t from, size_t to)
         line.text[i] = ' ';
 }
 
-// "?" or "??" at `at`: the rest of the line becomes the argument list.
-void PrintCommand(LineText &line, size_t at)
+// "?" or "??" at `at`, the list from listStart on: the rest of the line
+// becomes the argument list.
+void PrintCommand(LineText &line, size_t at, bool twice, size_t listStart)
 {
-    bool twice = at + 1 < line.text.size() && line.text[at + 1] == '?';
-    size_t listStart = SkipBlanks(line.text, at + (twice ? 2 : 1));
     size_t listEnd = line.text.find_last_not_of(" \t");
     LineText out;
     out.text.assign(line.text, 0, at);
@@ -65,6 +70,9 @@ void PrintCommand(LineText &line, size_t at)
     line = std::move(out);
 }
 
+bool IsPunctuation(const Token &t, char c) { return t.kind == TokenKind::Punctuation && t.text[0] == c; }
+bool IsName(const Token &t, std::string_view upper) { return t.kind == TokenKind::Name && SameWord(t.text, upper); }
+
 }  // namespace
 
 void ExpandDefines(LineText &line, const DefineTable &defines)
@@ -79,15 +87,14 @@ void ExpandDefines(LineText &line, const DefineTable &defines)
                           line.origin.begin() + static_cast<long>(to));
     };
     bool changed = false;
-    ForEachWord(line.text, [&](size_t start, size_t length) {
-        const std::string_view word = std::string_view(line.text).substr(start, length);
+    ForEachName(line.text, [&](size_t start, std::string_view word) {
         auto it = defines.find(word);
         if (it == defines.end())
             return;
         copy(start);
         std::vector<std::string> active{std::string(word)};
         out.AppendFixed(ExpandText(it->second, defines, active), line.origin[start]);
-        copied = start + length;
+        copied = start + word.size();
         changed = true;
     });
     if (!changed)
@@ -98,30 +105,20 @@ void ExpandDefines(LineText &line, const DefineTable &defines)
 
 void TranslateCommands(LineText &line)
 {
-    const std::string &text = line.text;
-    size_t first = SkipBlanks(text, 0);
-    if (first >= text.size())
-        return;
-    if (text[first] == '?') {
-        PrintCommand(line, first);
-        return;
-    }
-    const std::string_view view = text;
-    if (StartsWord(view.substr(first), "DO")) {
-        size_t second = SkipBlanks(text, first + 2);
-        if (second > first + 2 && StartsWord(view.substr(second), "WHILE"))
-            Blank(line, first, first + 2);
-        return;
-    }
-    if (StartsWord(view.substr(first), "NEXT")) {
-        size_t var = SkipBlanks(text, first + 4);
-        if (var == first + 4 || var >= text.size() || !IsWordStart(text[var]))
-            return;
-        size_t end = var;
-        while (end < text.size() && IsWordChar(text[end]))
-            ++end;
-        if (SkipBlanks(text, end) == text.size())
-            Blank(line, var, end);
+    TokenReader reader(line.text, 1);
+    const Token first = reader.Next();
+    const size_t at = reader.OffsetOf(first);
+    if (IsPunctuation(first, '?')) {
+        const Token second = reader.Next();
+        const bool twice = IsPunctuation(second, '?') && !second.blanksBefore;
+        PrintCommand(line, at, twice, twice ? reader.SkipBlanks() : reader.OffsetOf(second));
+    } else if (IsName(first, "DO")) {
+        if (IsName(reader.Next(), "WHILE"))
+            Blank(line, at, at + first.text.size());
+    } else if (IsName(first, "NEXT")) {
+        const Token var = reader.Next();
+        if (var.kind == TokenKind::Name && reader.Next().kind == TokenKind::End)
+            Blank(line, reader.OffsetOf(var), reader.OffsetOf(var) + var.text.size());
     }
 }
 

@@ -11,17 +11,6 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsHexDigit(char c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 inline bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-// Whether text is upper (upper case) in any case.
-bool SameWord(std::string_view text, std::string_view upper)
-{
-    if (text.size() != upper.size())
-        return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        if ((text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i]) != upper[i])
-            return false;
-    return true;
-}
-
 // The operators of more than one character, the longer before those they
 // begin with (rules 9-26).
 constexpr std::string_view kOperators[] = {
@@ -92,6 +81,16 @@ enum Recent : uint8_t {
 };
 
 }  // namespace
+
+bool SameWord(std::string_view text, std::string_view upper)
+{
+    if (text.size() != upper.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i]) != upper[i])
+            return false;
+    return true;
+}
 
 TokenReader::TokenReader(const LineText &line, std::string_view file)
     : text_(line.text), file_(file), origin_(line.origin.data()), line_(0)

@@ -101,4 +101,7 @@ private:
     ReadState state_;
 };
 
+// Whether text (a name) is upper, an upper-case word, in any case.
+bool SameWord(std::string_view text, std::string_view upper);
+
 }  // namespace pp
