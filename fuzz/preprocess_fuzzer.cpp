@@ -37,16 +37,19 @@ bool ReadInMemory(const std::string &path, std::string &text, std::string &reaso
     return true;
 }
 
-// The directive word of a line whose first non-blank character is "#", in
-// lower case ("" for other lines).
+// The directive name of a line whose first non-blank character is "#" (the
+// name after it: a letter or "_", then letters, digits and "_"), in lower
+// case ("" for other lines).
 std::string DirectiveWord(const std::string &line)
 {
     size_t at = line.find_first_not_of(" \t");
     if (at == std::string::npos || line[at] != '#')
         return "";
     at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || !(std::isalpha(static_cast<unsigned char>(line[at])) || line[at] == '_'))
+        return "";
     std::string word;
-    for (; at < line.size() && std::isalpha(static_cast<unsigned char>(line[at])); ++at)
+    for (; at < line.size() && (std::isalnum(static_cast<unsigned char>(line[at])) || line[at] == '_'); ++at)
         word += static_cast<char>(std::tolower(static_cast<unsigned char>(line[at])));
     return word;
 }

@@ -82,6 +82,19 @@ const Case kCases[] = {
     {"NEXT var", "NEXT i\nnext   nIndex  \nNEXT i j\n", "NEXT  \nnext           \nNEXT i j\n", ""},
     {"? and ??", "? \"a\", b\n  ?? x\n?\n", "QOut(\"a\", b)\n  QQOut(x)\nQOut()\n", ""},
     {"translations see through defines", "#define SAY ?\nSAY 1\n", "\nQOut(1)\n", ""},
+    {"in a skipped part only the conditionals are followed",
+     "#ifdef A\n#define B 1\n#include \"none.ch\"\n#command X => Y\n#pragma X\n#ifdef 1\n#endif\n#else\n#endif\n"
+     "x := B\n",
+     "\n\n\n\n\n\n\n\n\nx := B\n", "t.src:6:1 E0407 malformed directive: #ifdef needs one name\n"},
+    {"a directive's name is the whole word after the #", "#define_x 1\n#/* c */define Y\n# 1\n", "\n\n\n",
+     "t.src:1:1 E0406 #define_x needs the full preprocessor: run it and compile its output with --pp=none\n"
+     "t.src:2:1 E0407 malformed directive: #       define Y\n"
+     "t.src:3:1 E0407 malformed directive: # 1\n"},
+    {"comments on directive lines", "#define A 1 // one\n#define B 2 /* two\n   */ y := A + B\n#include \"\" // c\n",
+     "\n\n      y := 1 + 2\n\n", "t.src:4:1 E0407 malformed directive: #include needs \"FILE\" or <FILE>\n"},
+    {"a second #else", "#ifdef A\n#else\n#else\n#endif\n#else\n", "\n\n\n\n\n",
+     "t.src:3:1 E0407 malformed directive: a second #else for #ifdef A\n"
+     "t.src:5:1 E0405 #else without #ifdef or #ifndef\n"},
     {"an unterminated conditional", "x := 1\n#ifdef A\ny := 2\n", "x := 1\n\n\n",
      "t.src:2:1 E0404 #ifdef A has no matching #endif\n"},
     {"an endif without ifdef", "#endif\n", "\n", "t.src:1:1 E0405 #endif without #ifdef or #ifndef\n"},

@@ -67,14 +67,16 @@ const Case kCases[] = {
     {"+=-=/=%=^=<>=", "op(+=) op(-=) op(/=) op(%=) op(^=) op(<>) punct(=)"},
     {"$ ! = ^ @ , ; ? \\", "punct($) punct(!) punct(=) punct(^) punct(@) punct(,) punct(;) punct(?) punct(\\)"},
     // Dotted words and logicals in any case; other dots stand alone.
-    {".and. .Or. .NOT. .In. .t. .F. .y. .N.", "op(.and.) op(.Or.) op(.NOT.) op(.In.) log(.t.) log(.F.) log(.y.) log(.N.)"},
+    {".and. .Or. .NOT. .In. .t. .F. .y. .N.",
+     "op(.and.) op(.Or.) op(.NOT.) op(.In.) log(.t.) log(.F.) log(.y.) log(.N.)"},
     {".x. a.b .AND", "punct(.) name(x) punct(.) name(a) punct(.) name(b) punct(.) name(AND)"},
     // Strings, and where "[" opens one.
     {"\"a'b\" + 'c\"d' + [e'f\"]", "str(\"a'b\") punct(+) str('c\"d') punct(+) str([e'f\"])"},
     {"a[1] := [s]", "name(a) punct([) num(1) punct(]) op(:=) str([s])"},
     {"f([s], [t])[1]", "name(f) punct(() str([s]) punct(,) str([t]) punct()) punct([) num(1) punct(])"},
-    {"1[2] 's'[1] .T.[1] x[1][2]", "num(1) punct([) num(2) punct(]) str('s') punct([) num(1) punct(]) log(.T.) "
-                                   "punct([) num(1) punct(]) name(x) punct([) num(1) punct(]) punct([) num(2) punct(])"},
+    {"1[2] 's'[1] .T.[1] x[1][2]",
+     "num(1) punct([) num(2) punct(]) str('s') punct([) num(1) punct(]) log(.T.) punct([) num(1) punct(]) name(x) "
+     "punct([) num(1) punct(]) punct([) num(2) punct(])"},
     {"IF [a] $ x .AND. [b]", "name(IF) str([a]) punct($) name(x) op(.AND.) str([b])"},
     {"retu [a]", "name(retu) str([a])"},
     {"returns [a]", "name(returns) punct([) name(a) punct(])"},
@@ -188,14 +190,12 @@ bool ScannerExpectsOperand(const std::string &text)
 TEST(TokenReader, ExpectsAnOperandWhereTheScannerDoes)
 {
     const char *snippets[] = {
-        "x",       "1",        "1.5",    "0x1F",    "1.e5",    ".5",     "'s'",       "\"s\"",   "[s]",     "x[1]",
-        "\"s",     "'s",       ".T.",    ".n.",     ".AND.",   ".not.",  ".x.",       "NIL",     "__LINE__", "&m",
-        "&m.",     "&m.x",     "& m.",   "&m .",    "{|",      "{ |",    "{||",       "{ | |",   "{|x|",    "{}",
-        "{ }",     "()",       "( )",    ")",       "]",       "}",      "x :=",      "x,",      "(",       "x[",
-        "1[",      ";",        "a\n",    "a->",     "a ->",    "FIELD->", "field ->", "MEMVAR->", "x->if",   "x->FIELD->",
-        "+",       "x ?",      "x #",    "x++",     "x--",     "**",     "x $",       "@",       "x:",      "x.",
-        "IF",      "if x",     "RETURN", "retu",    "Retur",   "ret",    "returns",   "WHILE",   "whil",    "whi",
-        "DO WHILE", "x TO",    "&if",    "a->retu", "FIELD",   "CASE",   "otherwise", "NEXT",    "STATIC FUNCTION ",
+        "x", "1", "1.5", "0x1F", "1.e5", ".5", "'s'", "\"s\"", "[s]", "x[1]", "\"s", "'s", ".T.", ".n.", ".AND.",
+        ".not.", ".x.", "NIL", "__LINE__", "&m", "&m.", "&m.x", "& m.", "&m .", "{|", "{ |", "{||", "{ | |", "{|x|",
+        "{}", "{ }", "()", "( )", ")", "]", "}", "x :=", "x,", "(", "x[", "1[", ";", "a\n", "a->", "a ->",
+        "FIELD->", "field ->", "MEMVAR->", "x->if", "x->FIELD->", "+", "x ?", "x #", "x++", "x--", "**", "x $", "@",
+        "x:", "x.", "IF", "if x", "RETURN", "retu", "Retur", "ret", "returns", "WHILE", "whil", "whi", "DO WHILE",
+        "x TO", "&if", "a->retu", "FIELD", "CASE", "otherwise", "NEXT", "STATIC FUNCTION ",
     };
     for (const char *s : snippets)
         EXPECT_EQ(ReaderExpectsOperand(s), ScannerExpectsOperand(s)) << s;

@@ -1,0 +1,296 @@
+// The light preprocessor's directives: a table from name to handler, and
+// the handlers (conditionals, defines, includes with their #line frames).
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "light_preprocessor.h"
+#include "pp_codes.h"
+
+namespace pp {
+namespace {
+
+constexpr size_t kMostIncludeDepth = 64;
+
+std::string Lower(std::string s)
+{
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string &s)
+{
+    size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+std::string DirectoryOf(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool IsPunctuation(const Token &t, char c) { return t.kind == TokenKind::Punctuation && t.text[0] == c; }
+
+}  // namespace
+
+// By name, in lower case: handler, in skipped parts, raw, writes its line.
+const DirectiveRule LightPreprocessor::kDirectives[] = {
+    // The front end reads these itself.
+    {"pragma", &LightPreprocessor::PassOn, false, true, true},
+    {"line", &LightPreprocessor::PassOn, false, true, true},
+    {"ifdef", &LightPreprocessor::IfDefined, true, false, false},
+    {"ifndef", &LightPreprocessor::IfNotDefined, true, false, false},
+    {"else", &LightPreprocessor::Else, true, false, false},
+    {"endif", &LightPreprocessor::EndIf, true, false, false},
+    {"define", &LightPreprocessor::DefineName, false, false, false},
+    {"undef", &LightPreprocessor::Undefine, false, false, false},
+    // Its #line frames and the included text take the line's place.
+    {"include", &LightPreprocessor::Include, false, false, true},
+};
+// Any other name (#command, #translate, #if, ...), and no name at all.
+const DirectiveRule LightPreprocessor::kUnknownDirective = {"", &LightPreprocessor::NeedsFullPreprocessor, false,
+                                                            false, false};
+const DirectiveRule LightPreprocessor::kNoDirectiveName = {"", &LightPreprocessor::Malformed, false, false, false};
+
+const DirectiveRule &LightPreprocessor::RuleFor(const DirectiveLine &d)
+{
+    if (d.name.empty())
+        return kNoDirectiveName;
+    for (const DirectiveRule &rule : kDirectives)
+        if (rule.name == d.lower)
+            return rule;
+    return kUnknownDirective;
+}
+
+// A line beginning with "#": the name after it chooses the rule, in any
+// case; the handler reads what follows the name.
+void LightPreprocessor::Directive(Source &src)
+{
+    DirectiveLine d{};
+    d.raw = src.lines[src.next];
+    d.line = src.LineNumber();
+    ++src.next;
+    TokenReader head(d.raw, d.line);
+    const Token hash = head.Next();
+    const Token word = head.Next();
+    d.column = hash.column;
+    if (word.kind == TokenKind::Name)
+        d.name = word.text;
+    d.lower = Lower(std::string(d.name));
+    const DirectiveRule &rule = RuleFor(d);
+    std::string clean;
+    if (!rule.raw) {
+        // Read afresh (no statement, no joined line, so a "*" is no comment
+        // line and a ";" joins nothing); a block comment it opens goes on
+        // after it.
+        LexState lex;
+        clean = CleanPhysicalLine(d.raw, d.line, false, lex).text;
+        src.lex.inBlockComment = lex.inBlockComment;
+        src.lex.commentLine = lex.commentLine;
+        src.lex.commentColumn = lex.commentColumn;
+        d.text = std::string_view(clean).substr(head.OffsetOf(hash));
+    }
+    if (!src.Active() && !rule.inSkippedParts) {
+        result_.text += '\n';
+        return;
+    }
+    if (!rule.writesItsLine)
+        result_.text += '\n';
+    TokenReader args(clean, d.line);
+    args.Next();  // the "#"
+    args.Next();  // the name
+    (this->*rule.handle)(src, d, args);
+}
+
+void LightPreprocessor::PassOn(Source &, const DirectiveLine &d, TokenReader &)
+{
+    result_.text += d.raw;
+    result_.text += '\n';
+}
+
+void LightPreprocessor::IfDefined(Source &src, const DirectiveLine &d, TokenReader &args)
+{
+    OpenConditional(src, d, args, true);
+}
+
+void LightPreprocessor::IfNotDefined(Source &src, const DirectiveLine &d, TokenReader &args)
+{
+    OpenConditional(src, d, args, false);
+}
+
+// #ifdef NAME, #ifndef NAME: a part that is taken when NAME is defined (or
+// not), inside the part around it.
+void LightPreprocessor::OpenConditional(Source &src, const DirectiveLine &d, TokenReader &args, bool whenDefined)
+{
+    const Token name = args.Next();
+    const std::string macro = name.kind == TokenKind::Name ? std::string(name.text) : std::string();
+    const bool ok = !macro.empty() && args.Next().kind == TokenKind::End;
+    if (!ok)
+        Report(PP_MALFORMED_DIRECTIVE, src.name, d.line, d.column, "#" + std::string(d.name) + " needs one name");
+    const bool taken = ok && (defines_.count(macro) > 0) == whenDefined;
+    const bool active = src.Active();
+    src.conditionals.push_back({active, taken, active && taken, false, d.line, d.column, "#" + d.lower + " " + macro});
+}
+
+// #else and #endif need the conditional they belong to.
+bool LightPreprocessor::MatchingConditional(const Source &src, const DirectiveLine &d)
+{
+    if (!src.conditionals.empty())
+        return true;
+    Report(PP_UNMATCHED_CONDITIONAL, src.name, d.line, d.column, "#" + d.lower);
+    return false;
+}
+
+void LightPreprocessor::Else(Source &src, const DirectiveLine &d, TokenReader &)
+{
+    if (!MatchingConditional(src, d))
+        return;
+    Conditional &c = src.conditionals.back();
+    if (c.elseSeen) {
+        Report(PP_MALFORMED_DIRECTIVE, src.name, d.line, d.column, "a second #else for " + c.directive);
+        return;
+    }
+    c.elseSeen = true;
+    c.active = c.parentActive && !c.taken;
+}
+
+void LightPreprocessor::EndIf(Source &src, const DirectiveLine &d, TokenReader &)
+{
+    if (MatchingConditional(src, d))
+        src.conditionals.pop_back();
+}
+
+// #define NAME TEXT: TEXT runs to the line's end (its comments taken out).
+void LightPreprocessor::DefineName(Source &src, const DirectiveLine &d, TokenReader &args)
+{
+    const Token name = args.Next();
+    if (name.kind != TokenKind::Name) {
+        Report(PP_MALFORMED_DIRECTIVE, src.name, d.line, d.column, "#define needs a name");
+        return;
+    }
+    const std::string macro(name.text);
+    const Token next = args.Next();
+    if (IsPunctuation(next, '(') && !next.blanksBefore) {
+        Report(PP_NEEDS_FULL_PREPROCESSOR, src.name, d.line, d.column, "#define " + macro + "(...) with parameters");
+        return;
+    }
+    const std::string value = Trim(std::string(args.Text().substr(args.OffsetOf(next))));
+    auto it = defines_.find(macro);
+    if (it != defines_.end() && it->second != value)
+        Report(PP_MACRO_REDEFINED, src.name, d.line, d.column, macro);
+    defines_[macro] = value;
+}
+
+void LightPreprocessor::Undefine(Source &src, const DirectiveLine &d, TokenReader &args)
+{
+    const Token name = args.Next();
+    if (name.kind != TokenKind::Name) {
+        Report(PP_MALFORMED_DIRECTIVE, src.name, d.line, d.column, "#undef needs a name");
+        return;
+    }
+    defines_.erase(std::string(name.text));
+}
+
+void LightPreprocessor::NeedsFullPreprocessor(Source &src, const DirectiveLine &d, TokenReader &)
+{
+    Report(PP_NEEDS_FULL_PREPROCESSOR, src.name, d.line, d.column, "#" + std::string(d.name));
+}
+
+void LightPreprocessor::Malformed(Source &src, const DirectiveLine &d, TokenReader &)
+{
+    Report(PP_MALFORMED_DIRECTIVE, src.name, d.line, d.column, Trim(std::string(d.text)));
+}
+
+// #include "FILE" (beside the including file, then in the -I directories)
+// or #include <FILE> (in the -I directories).
+void LightPreprocessor::Include(Source &src, const DirectiveLine &d, TokenReader &args)
+{
+    const Token file = args.NextHeaderName();
+    const char open = file.kind == TokenKind::String ? file.text[0] : 0;
+    if ((open != '"' && open != '<') || file.text.size() == 2 || args.Next().kind != TokenKind::End) {
+        Report(PP_MALFORMED_DIRECTIVE, src.name, d.line, d.column, "#include needs \"FILE\" or <FILE>");
+        result_.text += '\n';
+        return;
+    }
+    IncludeFile(src, d, std::string(file.text.substr(1, file.text.size() - 2)), open == '"');
+}
+
+std::vector<std::string> LightPreprocessor::IncludeCandidates(const Source &src, const std::string &wanted,
+                                                         bool quoted) const
+{
+    if (wanted[0] == '/')
+        return {wanted};
+    std::vector<std::string> candidates;
+    if (quoted)
+        candidates.push_back(DirectoryOf(src.path) + wanted);
+    for (const std::string &dir : options_.includeDirs)
+        candidates.push_back(dir.empty() || dir.back() == '/' ? dir + wanted : dir + "/" + wanted);
+    return candidates;
+}
+
+// The first candidate that can be read, framed by #line directives: the
+// included text's lines count from 1, and after it the including file's
+// lines go on.
+void LightPreprocessor::IncludeFile(const Source &src, const DirectiveLine &d, const std::string &wanted, bool quoted)
+{
+    std::string text, reason, found;
+    for (const std::string &candidate : IncludeCandidates(src, wanted, quoted)) {
+        reason.clear();
+        if (Read(candidate, text, reason)) {
+            found = candidate;
+            break;
+        }
+        if (reason != std::strerror(ENOENT) && reason != std::strerror(ENOTDIR)) {
+            Report(PP_INCLUDE_UNREADABLE, src.name, d.line, d.column, candidate + ": " + reason);
+            result_.text += '\n';
+            return;
+        }
+    }
+    if (found.empty()) {
+        std::string where = quoted ? "beside " + src.name : "";
+        for (const std::string &dir : options_.includeDirs)
+            where += (where.empty() ? "in " : ", in ") + dir;
+        Report(PP_INCLUDE_NOT_FOUND, src.name, d.line, d.column,
+               "'" + wanted + "'" + (where.empty() ? " (no -I directory given)" : " (looked " + where + ")"));
+        result_.text += '\n';
+        return;
+    }
+    if (IncludeCycle(src, d, found))
+        return;
+    if (names_.size() >= kMostIncludeDepth) {
+        Report(PP_INCLUDE_TOO_DEEP, src.name, d.line, d.column, found);
+        result_.text += '\n';
+        return;
+    }
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    result_.text += "#line 0 \"" + found + "\"\n";
+    File(found, found, text);
+    result_.text += "#line " + std::to_string(d.line) + " \"" + src.name + "\"\n";
+}
+
+// Whether found is a file being read already (reported, with the chain of
+// includes that leads back to it).
+bool LightPreprocessor::IncludeCycle(const Source &src, const DirectiveLine &d, const std::string &found)
+{
+    const std::string canonical = Canonical(found);
+    for (size_t k = 0; k < canonical_.size(); ++k) {
+        if (canonical_[k] != canonical)
+            continue;
+        std::string chain;
+        for (size_t j = k; j < names_.size(); ++j)
+            chain += names_[j] + " includes ";
+        Report(PP_INCLUDE_CYCLE, src.name, d.line, d.column, chain + found);
+        result_.text += '\n';
+        return true;
+    }
+    return false;
+}
+
+}  // namespace pp

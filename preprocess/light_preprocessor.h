@@ -1,0 +1,117 @@
+// The light preprocessor's state: what is defined, and the files being
+// read (a Source each, an included file's inside its includer's).
+// preprocess.cpp reads a file line by line; directives.cpp carries out its
+// directives, from a table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line_text.h"
+#include "preprocess.h"
+#include "rewrite.h"
+#include "token_reader.h"
+
+namespace pp {
+
+struct Conditional {
+    bool parentActive;
+    bool taken;     // the condition held
+    bool active;
+    bool elseSeen;
+    int line;
+    int column;
+    std::string directive;  // "#ifdef NAME", for the message when it is not closed
+};
+
+// A file being read: its lines, the line to read next, and what is open in
+// it (a block comment, conditionals).
+struct Source {
+    std::string name;  // as messages and #line name it
+    std::string path;  // where it was read (#include "f" looks beside it)
+    std::vector<std::string_view> lines;
+    size_t next = 0;
+    LexState lex;
+    std::vector<Conditional> conditionals;
+
+    bool Active() const { return conditionals.empty() || conditionals.back().active; }
+    int LineNumber() const { return static_cast<int>(next) + 1; }
+    bool AtDirective() const;  // the next line is a directive (outside a block comment)
+};
+
+// A directive line as its handler gets it.
+struct DirectiveLine {
+    std::string_view name;   // as written ("IfDef"); empty when no name follows the "#"
+    std::string lower;       // in lower case
+    int line;
+    int column;              // of the "#"
+    std::string_view raw;    // the line as it is
+    std::string_view text;   // without its comments, from the "#" on
+};
+
+class LightPreprocessor;
+// What a directive is carried out by, and what it needs: args reads the
+// line's tokens after the name.
+using DirectiveHandler = void (LightPreprocessor::*)(Source &, const DirectiveLine &, TokenReader &args);
+struct DirectiveRule {
+    std::string_view name;   // lower case
+    DirectiveHandler handle;
+    bool inSkippedParts;     // carried out where the text is skipped too (the conditionals)
+    bool raw;                // not cleaned of comments (passed on as it is)
+    bool writesItsLine;      // puts out its line itself; for the others it is left empty
+};
+
+class LightPreprocessor {
+public:
+    LightPreprocessor(const Options &options, Result &result);
+
+    void File(const std::string &name, const std::string &path, std::string_view text);
+
+private:
+    // Files and lines (preprocess.cpp).
+    void Enter(const Source &src, size_t textSize);
+    void Leave(const Source &src);
+    bool CopyPlainLines(Source &src);
+    void LogicalLine(Source &src);
+    void Emit(const std::string &file, int firstLine, const LineText &line, int joined);
+    void Report(uint32_t code, const std::string &file, int line, int column, const std::string &insert);
+    bool Read(const std::string &path, std::string &text, std::string &reason) const;
+
+    // Directives (directives.cpp).
+    static const DirectiveRule kDirectives[];
+    static const DirectiveRule kUnknownDirective;
+    static const DirectiveRule kNoDirectiveName;
+    static const DirectiveRule &RuleFor(const DirectiveLine &d);
+    void Directive(Source &src);
+
+    void PassOn(Source &src, const DirectiveLine &d, TokenReader &args);
+    void IfDefined(Source &src, const DirectiveLine &d, TokenReader &args);
+    void IfNotDefined(Source &src, const DirectiveLine &d, TokenReader &args);
+    void Else(Source &src, const DirectiveLine &d, TokenReader &args);
+    void EndIf(Source &src, const DirectiveLine &d, TokenReader &args);
+    void DefineName(Source &src, const DirectiveLine &d, TokenReader &args);
+    void Undefine(Source &src, const DirectiveLine &d, TokenReader &args);
+    void Include(Source &src, const DirectiveLine &d, TokenReader &args);
+    void NeedsFullPreprocessor(Source &src, const DirectiveLine &d, TokenReader &args);
+    void Malformed(Source &src, const DirectiveLine &d, TokenReader &args);
+
+    void OpenConditional(Source &src, const DirectiveLine &d, TokenReader &args, bool whenDefined);
+    bool MatchingConditional(const Source &src, const DirectiveLine &d);
+    void IncludeFile(const Source &src, const DirectiveLine &d, const std::string &wanted, bool quoted);
+    std::vector<std::string> IncludeCandidates(const Source &src, const std::string &wanted, bool quoted) const;
+    bool IncludeCycle(const Source &src, const DirectiveLine &d, const std::string &found);
+
+    const Options &options_;
+    Result &result_;
+    DefineTable defines_;
+    std::vector<std::string> names_;      // the include stack, as messages name the files
+    std::vector<std::string> canonical_;  // the same, as real paths (for cycles)
+};
+
+// The real path of a file, or path itself when it has none.
+std::string Canonical(const std::string &path);
+
+}  // namespace pp
