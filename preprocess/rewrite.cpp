@@ -105,6 +105,12 @@ void ExpandDefines(LineText &line, const DefineTable &defines)
 
 void TranslateCommands(LineText &line)
 {
+    // The first character says whether a translation may apply: most
+    // lines begin with none of "?", DO and NEXT.
+    const size_t start = line.text.find_first_not_of(" \t");
+    if (start == std::string::npos || !(line.text[start] == '?' || (line.text[start] | 0x20) == 'd' ||
+                                         (line.text[start] | 0x20) == 'n'))
+        return;
     TokenReader reader(line.text, 1);
     const Token first = reader.Next();
     const size_t at = reader.OffsetOf(first);

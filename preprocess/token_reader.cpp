@@ -2,20 +2,55 @@
 // strings and operators, and its rule for what may follow a token.
 #include "token_reader.h"
 
+#include <iterator>
+
 #include "line_text.h"
 
 namespace pp {
 namespace {
 
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsHexDigit(char c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
+// Classes of characters, looked up: a name's characters are the commonest.
+enum CharClass : uint8_t { kBlankChar = 1, kNameStartChar = 2, kNameChar = 4, kDigitChar = 8, kHexDigitChar = 16 };
+struct CharClasses {
+    uint8_t of[256] = {};
+    constexpr CharClasses()
+    {
+        of[static_cast<unsigned char>(' ')] = of[static_cast<unsigned char>('\t')] = kBlankChar;
+        for (int c = 0; c < 26; ++c)
+            of['A' + c] = of['a' + c] = kNameStartChar | kNameChar | (c < 6 ? kHexDigitChar : 0);
+        of[static_cast<unsigned char>('_')] = kNameStartChar | kNameChar;
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] = kNameChar | kDigitChar | kHexDigitChar;
+    }
+};
+constexpr CharClasses kChars;
+
+inline bool Is(char c, uint8_t classes) { return (kChars.of[static_cast<unsigned char>(c)] & classes) != 0; }
+inline bool IsDigit(char c) { return Is(c, kDigitChar); }
+inline bool IsHexDigit(char c) { return Is(c, kHexDigitChar); }
 inline bool IsLetter(char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 
-// The operators of more than one character, the longer before those they
-// begin with (rules 9-26).
+// The operators of more than one character (two or three), those with the
+// same first character together, the longer before those they begin with
+// (rules 9-26).
 constexpr std::string_view kOperators[] = {
-    "**=", ":=", "==", "!=", "<>", "<=", ">=", "->", "++", "--", "+=", "-=", "*=", "/=", "%=", "^=", "**",
+    "**=", "**", "*=", ":=", "==", "!=", "<>", "<=", ">=", "->", "--", "-=", "++", "+=", "/=", "%=", "^=",
 };
+
+// By character: the operators that begin with it, kOperators[first] on.
+struct OperatorIndex {
+    uint8_t first[256] = {};
+    uint8_t count[256] = {};
+    constexpr OperatorIndex()
+    {
+        for (size_t i = std::size(kOperators); i-- > 0;) {
+            const auto c = static_cast<unsigned char>(kOperators[i][0]);
+            first[c] = static_cast<uint8_t>(i);
+            ++count[c];
+        }
+    }
+};
+constexpr OperatorIndex kOperatorIndex;
 
 // ".WORD." (rules 27-30, 68 and 69), in any case.
 struct DottedWord {
@@ -42,9 +77,22 @@ constexpr OperandKeyword kOperandKeywords[] = {
     {"RETURN", 4}, {"STEP", 0}, {"TO", 0},  {"WHILE", 4}, {"WITH", 0},
 };
 
-bool IsOperandKeyword(std::string_view word)
+// The first letters of those keywords, upper case: most names begin with
+// none of them, or are longer than RETURN.
+constexpr uint32_t kOperandKeywordLetters = 1u << ('C' - 'A') | 1u << ('E' - 'A') | 1u << ('F' - 'A') |
+                                            1u << ('I' - 'A') | 1u << ('R' - 'A') | 1u << ('S' - 'A') |
+                                            1u << ('T' - 'A') | 1u << ('W' - 'A');
+
+// FIELD or MEMVAR, in any case.
+bool IsAliasWord(std::string_view word)
 {
-    if (word.size() < 2 || word.size() > 6)
+    return (word.size() == 5 && SameWord(word, "FIELD")) || (word.size() == 6 && SameWord(word, "MEMVAR"));
+}
+
+inline bool IsOperandKeyword(std::string_view word)
+{
+    const unsigned letter = static_cast<unsigned>((word[0] | 0x20) - 'a');
+    if (word.size() < 2 || word.size() > 6 || letter >= 26 || !(kOperandKeywordLetters >> letter & 1))
         return false;
     for (const OperandKeyword &k : kOperandKeywords) {
         const size_t fewest = k.fewest ? k.fewest : k.name.size();
@@ -104,7 +152,7 @@ TokenReader::TokenReader(std::string_view text, int line, std::string_view file)
 
 size_t TokenReader::SkipBlanks()
 {
-    while (pos_ < text_.size() && IsBlank(text_[pos_]))
+    while (pos_ < text_.size() && Is(text_[pos_], kBlankChar))
         ++pos_;
     return pos_;
 }
@@ -203,8 +251,12 @@ size_t TokenReader::OperatorEnd(size_t at, TokenKind &kind) const
             }
         }
     } else {
-        for (std::string_view op : kOperators) {
-            if (rest.starts_with(op)) {
+        // By characters: a call of memcmp per operator would cost more
+        // than the comparison.
+        const auto c = static_cast<unsigned char>(rest[0]);
+        for (size_t i = kOperatorIndex.first[c]; i < kOperatorIndex.first[c] + kOperatorIndex.count[c]; ++i) {
+            const std::string_view op = kOperators[i];
+            if (rest.size() >= op.size() && op[1] == rest[1] && (op.size() == 2 || op[2] == rest[2])) {
                 kind = TokenKind::Operator;
                 return at + op.size();
             }
@@ -214,9 +266,19 @@ size_t TokenReader::OperatorEnd(size_t at, TokenKind &kind) const
     return at + 1;
 }
 
+// What may follow a name (the commonest token: Next calls this itself): an
+// operand after a keyword that begins an expression, else not.
+inline void TokenReader::NoteName(const Token &t)
+{
+    if (state_.recent == kAmpersand && !t.blanksBefore)
+        state_ = {false, kMacroName};
+    else
+        state_ = {state_.recent != kArrow && IsOperandKeyword(t.text), IsAliasWord(t.text) ? kAliasWord : kNothing};
+}
+
 // What may follow t, as the scanner's actions set expectOperand: not after
 // an operand (a name, a number, a string, a logical, a closing bracket), but
-// after everything else and after the keywords that begin an expression.
+// after everything else.
 void TokenReader::NoteOperand(const Token &t)
 {
     const uint8_t recent = state_.recent;
@@ -225,21 +287,15 @@ void TokenReader::NoteOperand(const Token &t)
     uint8_t next = kNothing;
     switch (t.kind) {
     case TokenKind::Name:
-        if (recent == kAmpersand && glued) {
-            expect = false;
-            next = kMacroName;
-        } else {
-            expect = recent != kArrow && IsOperandKeyword(t.text);
-            next = SameWord(t.text, "FIELD") || SameWord(t.text, "MEMVAR") ? kAliasWord : kNothing;
-        }
-        break;
+        NoteName(t);
+        return;
     case TokenKind::Number:
     case TokenKind::String:
     case TokenKind::Logical:
         expect = false;
         break;
     case TokenKind::Operator:
-        if (t.text == "->") {
+        if (t.text[0] == '-' && t.text[1] == '>') {
             expect = recent != kAliasWord;
             next = kArrow;
         }
@@ -281,12 +337,17 @@ Token TokenReader::Next()
     if (at >= text_.size())
         return Make(TokenKind::End, at, at, blanks);
     const char c = text_[at];
-    TokenKind kind = TokenKind::Name;
     size_t end = at + 1;
-    if (IsWordStart(c)) {
-        while (end < text_.size() && IsWordChar(text_[end]))
+    if (Is(c, kNameStartChar)) {
+        while (end < text_.size() && Is(text_[end], kNameChar))
             ++end;
-    } else if (IsDigit(c) || (c == '.' && at + 1 < text_.size() && IsDigit(text_[at + 1]))) {
+        const Token t = Make(TokenKind::Name, at, end, blanks);
+        NoteName(t);
+        atLineStart_ = false;
+        return t;
+    }
+    TokenKind kind = TokenKind::Punctuation;
+    if (IsDigit(c) || (c == '.' && at + 1 < text_.size() && IsDigit(text_[at + 1]))) {
         kind = TokenKind::Number;
         end = NumberEnd(at);
     } else if (c == '\n') {

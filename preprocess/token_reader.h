@@ -87,6 +87,7 @@ private:
     size_t NumberEnd(size_t at) const;
     size_t StringEnd(size_t at, TokenKind &kind) const;
     size_t OperatorEnd(size_t at, TokenKind &kind) const;
+    void NoteName(const Token &t);
     void NoteOperand(const Token &t);
 
     std::string_view text_;
