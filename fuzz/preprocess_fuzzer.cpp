@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,16 @@ std::string DirectiveWord(const std::string &line)
     return word;
 }
 
+// The directive words of text's lines (in any case and spacing).
+std::set<std::string> DirectiveWords(const std::string &text)
+{
+    std::set<std::string> words;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        words.insert(DirectiveWord(line));
+    return words;
+}
+
 size_t LinesOf(const std::string &text)
 {
     size_t n = 0;
@@ -81,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     pp::Result r = pp::Preprocess("fuzz.src", text, options);
 
-    const bool includes = text.find("include") != std::string::npos;
-    const bool conditionals = text.find("#if") != std::string::npos || text.find("#IF") != std::string::npos ||
-                              text.find("#If") != std::string::npos || text.find("#iF") != std::string::npos;
+    const std::set<std::string> directives = DirectiveWords(text);
+    const bool includes = directives.count("include") > 0;
+    const bool conditionals = directives.count("ifdef") > 0 || directives.count("ifndef") > 0;
     if (!includes && LinesOf(r.text) != LinesOf(text) && !text.empty())
         fuzzing::Fail("the output has other lines than the input");
     const bool blockComments = text.find("/*") != std::string::npos;
