@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "char_class.h"
 #include "light_preprocessor.h"
 #include "pp_codes.h"
 
@@ -19,6 +20,21 @@ std::string Lower(std::string s)
     for (char &c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+// The name a conditional's messages give it: the name characters written
+// first after the directive's name (a malformed "1A" as well), from its
+// first token on; text is the directive line the token lies in.
+std::string WrittenName(const Token &first, std::string_view text)
+{
+    if (first.kind == TokenKind::End || first.text.empty())
+        return "";
+    const char *p = first.text.data();
+    const char *end = text.data() + text.size();
+    const char *start = p;
+    while (p < end && lyntext::IsNameChar(*p))
+        ++p;
+    return std::string(start, p);
 }
 
 std::string Trim(const std::string &s)
@@ -135,7 +151,8 @@ void LightPreprocessor::OpenConditional(Source &src, const DirectiveLine &d, Tok
         Report(PP_MALFORMED_DIRECTIVE, src.name, d.line, d.column, "#" + std::string(d.name) + " needs one name");
     const bool taken = ok && (defines_.count(macro) > 0) == whenDefined;
     const bool active = src.Active();
-    src.conditionals.push_back({active, taken, active && taken, false, d.line, d.column, "#" + d.lower + " " + macro});
+    src.conditionals.push_back(
+        {active, taken, active && taken, false, d.line, d.column, "#" + d.lower + " " + WrittenName(name, d.text)});
 }
 
 // #else and #endif need the conditional they belong to.

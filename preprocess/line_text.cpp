@@ -33,7 +33,7 @@ bool StartsWord(std::string_view rest, std::string_view word)
         if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != word[i])
             return false;
     }
-    return rest.size() == word.size() || !IsWordChar(rest[word.size()]);
+    return rest.size() == word.size() || !lyntext::IsNameChar(rest[word.size()]);
 }
 
 namespace {
@@ -76,7 +76,7 @@ std::string_view WordAfter(std::string_view rest, size_t at)
     if (from == std::string_view::npos)
         return {};
     size_t to = from;
-    while (to < rest.size() && IsWordChar(rest[to]))
+    while (to < rest.size() && lyntext::IsNameChar(rest[to]))
         ++to;
     return rest.substr(from, to - from);
 }

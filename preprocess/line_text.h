@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "char_class.h"
 #include "token_reader.h"
 
 namespace pp {
@@ -59,8 +60,6 @@ bool IsPlainLine(std::string_view line);
 // word.
 bool StartsWord(std::string_view rest, std::string_view word);
 
-inline bool IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-inline bool IsWordChar(char c) { return IsWordStart(c) || (c >= '0' && c <= '9'); }
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using lyntext::IsBlank;
 
 }  // namespace pp

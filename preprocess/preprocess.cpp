@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "light_preprocessor.h"
+#include "split.h"
 #include "pp_codes.h"
 
 namespace pp {
@@ -53,20 +54,6 @@ bool ReadFromDisk(const std::string &path, std::string &text, std::string &reaso
     return true;
 }
 
-// The lines of text, without their line feeds (views into text).
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        size_t end = rest.find('\n');
-        if (end == std::string_view::npos)
-            end = rest.size();
-        lines.push_back(rest.substr(0, end));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    return lines;
-}
 
 // Whether the first non-blank character of a line is "#".
 bool StartsWithHash(std::string_view line)
@@ -140,7 +127,7 @@ void LightPreprocessor::File(const std::string &name, const std::string &path, s
     Source src;
     src.name = name;
     src.path = path;
-    src.lines = SplitLines(text);
+    src.lines = lyntext::SplitLines(text);
     Enter(src, text.size());
     bool afterRun = false;  // the line ended a run of plain lines: it is none
     while (src.next < src.lines.size()) {

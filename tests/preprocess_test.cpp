@@ -98,6 +98,10 @@ const Case kCases[] = {
     {"an unterminated conditional", "x := 1\n#ifdef A\ny := 2\n", "x := 1\n\n\n",
      "t.src:2:1 E0404 #ifdef A has no matching #endif\n"},
     {"an endif without ifdef", "#endif\n", "\n", "t.src:1:1 E0405 #endif without #ifdef or #ifndef\n"},
+    {"a malformed conditional keeps the name it was written with", "#ifdef 1A\n#else\n#else\n", "\n\n\n",
+     "t.src:1:1 E0407 malformed directive: #ifdef needs one name\n"
+     "t.src:3:1 E0407 malformed directive: a second #else for #ifdef 1A\n"
+     "t.src:1:1 E0404 #ifdef 1A has no matching #endif\n"},
     {"commands of the full preprocessor", "  #command FOO => BAR\n#xtranslate a => b\n#define F(x) x\n",
      "\n\n\n",
      "t.src:1:3 E0406 #command needs the full preprocessor: run it and compile its output with --pp=none\n"
