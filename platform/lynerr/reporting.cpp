@@ -5,7 +5,6 @@
 #include <string>
 
 #include "lynerr.h"
-#include "lynrir/lynrir.h"
 
 namespace lynerr {
 namespace {
