@@ -37,7 +37,25 @@ const OptionDefinition kOptions[] = {
 };
 
 constexpr int kOptionCount = 64;
-char genericNames[kOptionCount][12];
+// "option0" to "option63", made by the compiler: every compile unit defines
+// the table afresh, and formatting 64 names each time would cost more than
+// the start of a small compile.
+struct GenericNames {
+    char names[kOptionCount][12] = {};
+    constexpr GenericNames()
+    {
+        for (int n = 0; n < kOptionCount; ++n) {
+            const char prefix[] = "option";
+            int i = 0;
+            for (; prefix[i]; ++i)
+                names[n][i] = prefix[i];
+            if (n >= 10)
+                names[n][i++] = static_cast<char>('0' + n / 10);
+            names[n][i] = static_cast<char>('0' + n % 10);
+        }
+    }
+};
+constexpr GenericNames kGenericNames;
 
 const OptionDefinition *Named(int n)
 {
@@ -223,8 +241,7 @@ void DefineOptions()
         if (const OptionDefinition *d = Named(n)) {
             OptionNew(n, const_cast<char *>(d->name), d->initial, 0);
         } else {
-            std::snprintf(genericNames[n], sizeof genericNames[n], "option%d", n);
-            OptionNew(n, genericNames[n], 0, 0);
+            OptionNew(n, const_cast<char *>(kGenericNames.names[n]), 0, 0);
         }
     }
 }
