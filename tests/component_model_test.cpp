@@ -265,17 +265,36 @@ TEST(ComponentModel, EndClassFinishesTheClass)
     EXPECT_EQ(Names(f.methods), (std::vector<std::string>{"m"}));
     EXPECT_EQ(Names(f.baseClasses), (std::vector<std::string>{"Bar"}));
 
-    // The current class is idle again, but keeps name, category and
-    // description for a next class that sets none.
+    // The current class is idle again: a next class has only the category
+    // and description it declares.
     const ComponentClass &c = Model().currentClass;
     EXPECT_EQ(c.published, 0);
     EXPECT_EQ(c.publishedLine, 0);
+    EXPECT_EQ(c.category.Length(), 0);
+    EXPECT_EQ(c.description.Length(), 0);
     EXPECT_TRUE(c.properties.IsEmpty() && c.events.IsEmpty() && c.methods.IsEmpty() && c.baseClasses.IsEmpty());
     r.Base("Bar");
     EXPECT_EQ(r.End("Second"), 0);
     ASSERT_EQ(FinishedCount(), 2);
-    EXPECT_STREQ(Finished(1).category.CStr(), "Tools");
     EXPECT_STREQ(Finished(1).name.CStr(), "Second");
+    EXPECT_STREQ(Finished(1).category.CStr(), "");
+    EXPECT_STREQ(Finished(1).description.CStr(), "");
+}
+
+// A class without FROM is not finished: its category and description stay
+// for the class that finishes with its members.
+TEST(ComponentModel, AnUnfinishedClassLeavesItsTextsToTheNext)
+{
+    ComponentRun r;
+    LData category = r.Text("Tools"), description = r.String("Handy");
+    SetClassCategory(&category);
+    SetClassDescription(&description);
+    EXPECT_EQ(r.End(nullptr), 0);
+    r.Base("Bar");
+    r.End("Next");
+    ASSERT_EQ(FinishedCount(), 1);
+    EXPECT_STREQ(Finished(0).category.CStr(), "Tools");
+    EXPECT_STREQ(Finished(0).description.CStr(), "Handy");
 }
 
 // A METHOD definition K:getX or K:setX (mangled "@K@getX") marks the

@@ -302,8 +302,10 @@ int EndClass(LData *name)
     ApplyEarlyImplementations(*f);
     model.finishedClasses.Append(f);
 
-    // Name, category and description stay for a next class that sets none.
+    // A next class has only the category and description it declares.
     c.Clear();
+    c.category.Release();
+    c.description.Release();
     c.file.Release();
     model.declarationsDue = false;
     return 0;
