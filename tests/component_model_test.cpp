@@ -165,14 +165,15 @@ TEST(ComponentModel, DescriptionsMustBeStringConstants)
 
 // A typed method takes the pending member's texts and every typed
 // parameter registered since the last method; without a type or without
-// typed parameters nothing is registered and the texts stay pending.
+// typed parameters nothing is registered, and the category and
+// description stay pending.
 TEST(ComponentModel, TypedMethodsTakeTheParameters)
 {
     ComponentRun r;
     LData description = r.String("pending");
     SetMemberDescription(&description);
     EXPECT_EQ(r.Methods("m0", "Logic"), 2);  // METHOD m0 AS Logic: no typed parameter
-    r.Property("p", "Numeric");              // gets the description and the type set for m0
+    r.Property("p", "Numeric");              // gets the description set for m0
     EXPECT_STREQ(Model().currentClass.properties.head->description.CStr(), "pending");
 
     r.Parameter(nullptr, "a", "Numeric");
@@ -195,6 +196,42 @@ TEST(ComponentModel, TypedMethodsTakeTheParameters)
     EXPECT_TRUE(Model().pendingParameters.IsEmpty());
     EXPECT_EQ(Model().pendingMember.type.Length(), 0);
     EXPECT_EQ(AddMethods(nullptr), 2);
+}
+
+// The type and MESSAGE number of a method that is not registered go with
+// it: they reach neither the next method nor the next property.
+TEST(ComponentModel, AnUnregisteredMethodTakesItsTypeAndMessageNumber)
+{
+    ComponentRun r;
+    LData category = r.Text("Actions"), description = r.String("Presses it"), n101 = r.Integer(101);
+    SetMemberCategory(&category);
+    SetMemberDescription(&description);
+    SetMessageNumber(&n101);
+    EXPECT_EQ(r.Methods("press", "Logic"), 2);  // METHOD press() AS Logic ... MESSAGE 101
+    EXPECT_EQ(Model().pendingMember.type.Length(), 0);
+    EXPECT_EQ(Model().pendingMember.extra.Length(), 0);
+    EXPECT_STREQ(Model().pendingMember.category.CStr(), "Actions");
+    EXPECT_STREQ(Model().pendingMember.description.CStr(), "Presses it");
+
+    LData n3 = r.Integer(3), n4 = r.Integer(4);
+    SetMessageNumber(&n3);
+    EXPECT_EQ(r.Methods("flash", "Logic"), 2);
+    SetMessageNumber(&n4);
+    EXPECT_EQ(EndUnregisteredMethod(), 0);  // CLASS METHOD blink AS Logic MESSAGE 4
+    r.Parameter(nullptr, "cName", "Character");
+    EXPECT_EQ(AddMethods(&n4), 2);  // no type of its own: not registered
+    r.Parameter(nullptr, "cFile", "Character");
+    EXPECT_EQ(r.Methods("rename", "Logic"), 0);
+    const MethodMember &m = *static_cast<const MethodMember *>(Model().currentClass.methods.head);
+    EXPECT_STREQ(m.name.CStr(), "rename");
+    EXPECT_STREQ(m.type.CStr(), "Logic");
+    EXPECT_STREQ(m.extra.CStr(), "");
+    EXPECT_EQ(Parameters(m.parameters), (std::vector<std::string>{"|cName|Character", "|cFile|Character"}));
+
+    SetMessageNumber(&n3);
+    EXPECT_EQ(r.Methods("lift", "Logic"), 2);
+    r.Property("Size", "Numeric", 0x23);
+    EXPECT_STREQ(Model().currentClass.properties.head->extra.CStr(), "READONLY");
 }
 
 TEST(ComponentModel, MessageNumbersMustBeIntegerConstants)

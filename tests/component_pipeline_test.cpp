@@ -231,6 +231,47 @@ TEST(PublishedClasses, LongSourceKeepsItsLines)
                                              "method @K@getx", "method @K@setx"}));
 }
 
+// A class documents the category and description it declares, and a
+// method the MESSAGE number it declares: nothing of the class or of the
+// unregistered methods before it (METHOD without typed parameters, CLASS
+// METHOD, INLINE METHOD).
+TEST(PublishedClasses, ClassesAndMethodsKeepTheirOwnDocumentation)
+{
+    const std::string file = TempPath("buttons.src"), dtl = TempPath("buttons.dtl");
+    fs::remove(dtl);
+    CompileOptions options = kDump;
+    options.documentation = true;
+    Compiled c = Compile("CLASS Button FROM ZuObject\nPUBLISHED:\n"
+                         "DESCRIPTION \"A button that the user clicks\"\nCATEGORY \"Controls\"\n"
+                         "METHOD press() AS Logic MESSAGE 101\n"
+                         "METHOD setImage(cFile AS Character) AS Logic\n"
+                         "METHOD flash AS Logic MESSAGE 3\n"
+                         "CLASS METHOD make AS Button MESSAGE 4\n"
+                         "INLINE METHOD blink AS Logic MESSAGE 5\nRETURN .T.\n"
+                         "METHOD rename(cName AS Character) AS Logic\n"
+                         "ENDCLASS\n"
+                         "CLASS TextLabel FROM ZuObject\nPUBLISHED:\nPROPERTY Text AS Character\nENDCLASS\n",
+                         options, file.c_str());
+    EXPECT_EQ(c.Codes(), "");
+    const std::string doc = ReadFile(dtl), buffer = Buffer(c);
+    for (const char *method : {"setImage(<cFile> AS Character)", "rename(<cName> AS Character)"}) {
+        const std::string section = std::string("!METHOD :") + method +
+                                    " AS Logic\n!DESCR\n\n!END\n\n!RETURN\n!DESCR\nReturns a value of the data "
+                                    "type Logic\n!END\n!LONGDESCR\n!PARA2\n\n!END\n";
+        EXPECT_NE(doc.find(section), std::string::npos) << section << "\n--- in ---\n" << doc;
+    }
+    EXPECT_EQ(doc.find("Reacts to MESSAGE"), std::string::npos) << doc;
+    EXPECT_NE(buffer.find("aMethods := {{\"setImage\", {\"cFile\", \"Character\", \"\"}, \"Logic\", \"\", \"\", \"\"}, "
+                          "{\"rename\", {\"cName\", \"Character\", \"\"}, \"Logic\", \"\", \"\", \"\"}}\n"),
+              std::string::npos)
+        << buffer;
+
+    EXPECT_NE(doc.find("!CLASS Button\n!DESCR\nA button that the user clicks\n!END\n"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("!GROUP Controls\n\n!CLASS TextLabel\n!DESCR\n\n!END\n"), std::string::npos) << doc;
+    EXPECT_TRUE(doc.ends_with("!END\n!GROUP \n\n")) << doc;
+    EXPECT_NE(buffer.find("aClProps := {\"TextLabel\",\"\",\"\",\"ZuObject\"}\n"), std::string::npos) << buffer;
+}
+
 // Two published classes last in a file, with the documentation file: the
 // second ends after the generated source of the first was read (the parser
 // reads one token past a class), and still belongs to the source file.

@@ -321,7 +321,9 @@ TEST(MemberActions, PublishedMembersReachTheComponentModelInOrder)
         {"METHOD lift AS Logic message 5\n", {"SetMemberType(Logic)", "SetMessageNumber(#N)", "AddMethods(#N)"}, ""},
         {"METHOD lift AS Logic NUMBER 5\n", {"SetMemberType(Logic)", "AddMethods(#N)"}, "E0200 3\n"},
         // Class methods are not registered.
-        {"CLASS METHOD make(a AS Numeric) AS K\n", {"AddTypedParameter(-, a, Numeric)", "SetMemberType(K)"}, ""},
+        {"CLASS METHOD make(a AS Numeric) AS K MESSAGE 3\n",
+         {"AddTypedParameter(-, a, Numeric)", "SetMemberType(K)", "SetMessageNumber(#N)", "EndUnregisteredMethod()"},
+         ""},
     };
     ExpectPublished(cases);
 }

@@ -52,6 +52,15 @@ const OptionWord kOptionWords[] = {
     {"NODESIGN", [](uint32_t a) { return (a & MEMBER_NODEBUG) != 0; }},
 };
 
+// The type and MESSAGE number of a method are its own: a method that is
+// not registered takes them with it. Its category and description stay
+// pending for the next member.
+void ForgetMethodAttributes()
+{
+    model.pendingMember.type.Release();
+    model.pendingMember.extra.Release();
+}
+
 }  // namespace
 
 ComponentModel &TheComponentModel() { return model; }
@@ -231,22 +240,31 @@ int SetClassCategory(LData *text)
 
 // A typed method: the first name of the list takes the pending member's
 // texts and every typed parameter registered since the last method. With
-// no type or no typed parameter nothing is registered (2), and the
-// pending member keeps its texts.
+// no type or no typed parameter nothing is registered (2); the typed
+// parameters, category and description stay pending.
 int AddMethods(LData *list)
 {
     ComponentTrace("AddMethods", {TraceNode(list)});
     ComponentMember &pending = model.pendingMember;
     const SNODE *first = NodeOf(list);
     if (pending.type.Length() == 0 || model.pendingParameters.IsEmpty() || !first ||
-        SgraphKindInfo(first->kind).data != SDATA_TEXT || !first->data)
+        SgraphKindInfo(first->kind).data != SDATA_TEXT || !first->data) {
+        ForgetMethodAttributes();
         return 2;
+    }
     SetText(pending.name, reinterpret_cast<const char *>(first->data));
     auto *m = new MethodMember;
     m->CopyTextsFrom(pending);
     pending.Clear();
     model.currentClass.methods.Append(m);
     m->parameters.TakeOver(model.pendingParameters);
+    return 0;
+}
+
+int EndUnregisteredMethod()
+{
+    ComponentTrace("EndUnregisteredMethod", {});
+    ForgetMethodAttributes();
     return 0;
 }
 

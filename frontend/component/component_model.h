@@ -30,6 +30,10 @@ int SetClassDescription(LData *expr);        // node index; 1 when not a string 
 int SetClassCategory(LData *text);           // text of a STRING
 int AddMethods(LData *list);                 // node index of the first method name; 2 when nothing registered
 int SetMessageNumber(LData *expr);           // node index; -1 when not an integer constant
+// A method heading that registers nothing (CLASS METHOD, INLINE METHOD):
+// its type and MESSAGE number go with it, as with a METHOD that AddMethods
+// does not register.
+int EndUnregisteredMethod();
 
 // The class actions.
 void SetBaseClasses(LData *list);            // node index of the first FROM name

@@ -107,7 +107,11 @@ void Methods(LData &yyval, LData *rhs)  // 345
     AddMethods(&rhs[2]);
 }
 
-void ClassMethods(LData &yyval, LData *rhs) { MethodList(yyval, rhs, kClassMethodKinds); }  // 356
+void ClassMethods(LData &yyval, LData *rhs)  // 356: not registered
+{
+    MethodList(yyval, rhs, kClassMethodKinds);
+    EndUnregisteredMethod();
+}
 
 // 346, 347, 357, 358: METHOD a IS b [IN c].
 void MethodAlias(LData &yyval, LData *rhs, uint8_t kind, uint32_t classBit, bool withIn)
@@ -135,7 +139,12 @@ void ClassMethodIsIn(LData &yyval, LData *rhs)
 // --- Inline methods -----------------------------------------------------
 
 // 337, 339, 341, 343, 348, 350, 352, 354: after the heading's line end.
-void InlineMethodMark(LData &, LData *) { BeginInlineMethodBody(); }
+// Inline methods are not registered.
+void InlineMethodMark(LData &, LData *)
+{
+    EndUnregisteredMethod();
+    BeginInlineMethodBody();
+}
 
 template <const InlineForm &Form, const MethodMemberKinds &Kinds>
 void InlineMethod(LData &yyval, LData *rhs)
