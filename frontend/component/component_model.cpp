@@ -2,7 +2,7 @@
 // and the parser's actions tell it about classes and published members.
 // Every operation first lists its call in the component trace (as the
 // stand-ins before them did, ExpandClassEnd and CompleteComponents list
-// none).
+// none; nor does SetMemberPlaceholder, which registers nothing).
 #include "component/component_model.h"
 
 #include <strings.h>
@@ -184,6 +184,13 @@ int SetPropertyOptions(LData *attributes)
     return 0;
 }
 
+int SetMemberPlaceholder(LData *node)
+{
+    if (node)
+        model.pendingMember.node = static_cast<uint32_t>(node->value);
+    return 0;
+}
+
 int AddProperty(LData *name)
 {
     ComponentTrace("AddProperty", {TraceText(name)});
@@ -193,6 +200,7 @@ int AddProperty(LData *name)
     SetText(pending.name, TextOf(name));
     auto *r = new PropertyMember;
     r->CopyTextsFrom(pending);
+    r->node = pending.node;
     if (r->extra.FindNoCase("READONLY") >= 0) {
         r->readOnly = 1;
         r->needSetter = 0;
@@ -213,6 +221,7 @@ int AddEvent(LData *name, LData *handler)
         SetText(pending.extra, TextOf(handler));
     auto *e = new EventMember;
     e->CopyTextsFrom(pending);
+    e->node = pending.node;
     model.currentClass.events.Append(e);
     pending.Clear();
     return 0;
@@ -255,6 +264,7 @@ int AddMethods(LData *list)
     SetText(pending.name, reinterpret_cast<const char *>(first->data));
     auto *m = new MethodMember;
     m->CopyTextsFrom(pending);
+    m->node = static_cast<uint32_t>(list->value);
     pending.Clear();
     model.currentClass.methods.Append(m);
     m->parameters.TakeOver(model.pendingParameters);

@@ -24,6 +24,10 @@ int SetMemberType(LData *type);              // text
 int SetMemberCategory(LData *text);          // text of a STRING
 int SetMemberDescription(LData *expr);       // node index of a string constant
 int SetPropertyOptions(LData *attributes);   // member attribute word
+// The placeholder node a PROPERTY or EVENT leaves in the class body (node
+// index): the member registered next keeps it, so that the graph's
+// placeholders lead to what the model knows of them.
+int SetMemberPlaceholder(LData *node);
 int AddProperty(LData *name);                // text
 int AddEvent(LData *name, LData *handler);   // texts
 int SetClassDescription(LData *expr);        // node index; 1 when not a string constant

@@ -68,6 +68,7 @@ void ComponentMember::Clear()
     description.Release();
     type.Release();
     extra.Release();
+    node = 0;
 }
 
 void ComponentMember::CopyTextsFrom(const ComponentMember &other)

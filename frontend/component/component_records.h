@@ -51,7 +51,7 @@ public:
     virtual int EmitDeclaration(DynString &out);     // nothing; 1
     virtual void EmitInitEntry(DynString &out);      // nothing
     virtual void EmitDocumentation(DynString &out);  // nothing
-    virtual void Clear();                            // releases the five texts
+    virtual void Clear();                            // releases the five texts; node 0
     // Destroys the records after it too (the chain goes with its head).
     virtual ~ComponentMember();
 
@@ -66,6 +66,9 @@ public:
     DynString type;         // type word after AS
     DynString extra;        // property: options; event: handler; method: MESSAGE number;
                             // typed parameter: its prefix (REF) as written
+    // The class-body node of the member's declaration: the placeholder of a
+    // PROPERTY or EVENT, the first name of a METHOD; 0 when not known.
+    uint32_t node = 0;
 
 protected:
     friend class ListedMember;

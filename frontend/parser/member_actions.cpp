@@ -40,6 +40,7 @@ void Placeholder(LData &yyval, const LData &keyword) { SetNode(yyval, Snode(G(),
 void Property(LData &yyval, LData *rhs)  // 326: PROPERTY name type attributes doc eol
 {
     Placeholder(yyval, rhs[1]);
+    SetMemberPlaceholder(&yyval);
     SetPropertyOptions(&rhs[4]);
     AddProperty(&rhs[2]);
 }
@@ -47,6 +48,7 @@ void Property(LData &yyval, LData *rhs)  // 326: PROPERTY name type attributes d
 void Event(LData &yyval, LData *rhs)  // 327: EVENT name HANDLER handler doc eol
 {
     Placeholder(yyval, rhs[1]);
+    SetMemberPlaceholder(&yyval);
     AddEvent(&rhs[2], &rhs[4]);
 }
 
