@@ -110,6 +110,7 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
     r.compiled = true;
     r.outputs.exports = lyngen::Exports();
     r.outputs.libraries = lyngen::RequiredLibraries();
+    r.outputs.classes = PublishedClasses();
     return r;
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "command_options.h"
+#include "component/published_classes.h"
 #include "diagnostic.h"
 #include "driver/output_sink.h"
 #include "lyngen.h"
@@ -31,10 +32,12 @@ struct GraphDeleter {
 };
 using Graph = std::unique_ptr<_sgraph, GraphDeleter>;
 
-// What the front end told the code generator.
+// What the front end told the code generator, and what its component
+// model knew of the classes at the end of the run.
 struct UnitOutputs {
     std::vector<lyngen::Export> exports;
     std::vector<std::string> libraries;
+    std::vector<PublishedClass> classes;
 };
 
 struct UnitResult {

@@ -11,7 +11,8 @@ namespace cli {
 
 // "FILE: N top-level items, N nodes, E errors, W warnings", the top-level
 // items with their flags and declarations by name, classes with their
-// members, the nodes by kind, exports and required libraries.
+// members (the published ones and the typed methods as outputs.classes
+// has them), the nodes by kind, exports and required libraries.
 void PrintSummary(FILE *out, const std::string &file, _sgraph *g, int errors, int warnings,
                   const UnitOutputs &outputs);
 

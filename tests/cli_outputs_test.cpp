@@ -125,4 +125,59 @@ TEST(CommandOutputs, AHandWrittenSourceCompiles)
     EXPECT_NE(tokens.out.find("\"QQOut\""), std::string::npos) << tokens.out;
 }
 
+// The summary shows a class as the component model registered it: its
+// category and description, each published member by name with its type,
+// options, category and description, what a typed method was registered
+// with; methods are named K:m, CONST lists by their names, and the section
+// before any label at the line where its members begin.
+TEST(CommandOutputs, SummaryShowsPublishedMembersAndMethodsByName)
+{
+    const std::string source = Source("knob.src",
+                                      "CONST GROUP\n   A_ONE\n   A_TWO\nEND\n"
+                                      "CLASS Knob FROM ZuObject\n"
+                                      "   VAR nTurns\n"
+                                      "PUBLISHED:\n"
+                                      "   DESCRIPTION \"A knob\"\n"
+                                      "   CATEGORY \"Controls\"\n"
+                                      "   PROPERTY Angle AS Numeric READONLY CATEGORY \"Dial\" DESCRIPTION \"How far\"\n"
+                                      "   EVENT Turned HANDLER onTurned\n"
+                                      "   METHOD turn(nBy AS Numeric, ref oFrom AS Object) AS Logic "
+                                      "DESCRIPTION \"Turns it\" MESSAGE 7\n"
+                                      "   METHOD reset\n"
+                                      "ENDCLASS\n"
+                                      "METHOD Knob:turn(nBy, oFrom)\n   RETURN .T.\n");
+    CommandRun r = LynrirApart("--summary " + source);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  line 1     const              A_ONE, A_TWO\n"
+                         "  line 5     class              Knob\n"
+                         "    from ZuObject\n"
+                         "    category \"Controls\"\n"
+                         "    description \"A knob\"\n"
+                         "    line 6     section_hidden (no label)\n"
+                         "      line 6     var                nTurns              HIDDEN|ASSIGN_EXPORTED|VAR\n"
+                         "    line 7     section_exported\n"
+                         "      line 10    property           Angle AS Numeric READONLY  category \"Dial\"  "
+                         "description \"How far\"\n"
+                         "      line 11    event              Turned HANDLER onTurned\n"
+                         "      line 12    method_decl        turn                EXPORTED\n"
+                         "        typed method turn(Numeric, ref Object) AS Logic MESSAGE 7  description \"Turns it\"\n"
+                         "      line 13    method_decl        reset               EXPORTED\n"
+                         "    line 14    section_exported\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  line 15    method             Knob:turn\n"
+                         "  line 7     class_method       Knob:initComponent\n"
+                         "  line 6     method             Knob:getAngle\n"),
+              std::string::npos)
+        << r.out;
+    for (const char *gone : {"marker ", "@Knob@", "line 0 "})
+        EXPECT_EQ(r.out.find(gone), std::string::npos) << gone << "\n" << r.out;
+    EXPECT_NE(r.out.find("knob.src: 5 top-level items, 117 nodes, 0 errors, 0 warnings\n"), std::string::npos) << r.out;
+
+    // Each file's classes, whichever worker compiled it.
+    const std::string plain = Source("plain.src", "CLASS Plain FROM ZuObject\nPUBLISHED:\nPROPERTY Size AS Numeric\nENDCLASS\n");
+    const std::string files = " " + source + " " + plain + " " + source;
+    EXPECT_EQ(LynrirApart("-j 3 --summary" + files).out, LynrirApart("--summary" + files).out);
+}
+
 }  // namespace

@@ -366,7 +366,7 @@ TEST(Command, SummaryShowsClassesWithTheirSectionsAndMembers)
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("  line 1     static_class       K  STATIC\n"
                          "    from B\n"
-                         "    line 0     section_hidden\n"
+                         "    line 2     section_hidden (no label)\n"
                          "      line 2     var                a, b                HIDDEN|ASSIGN_HIDDEN|VAR\n"
                          "    line 3     section_exported\n"
                          "      line 4     method_decl        getA VAR a          EXPORTED|ACCESS\n"
