@@ -227,8 +227,8 @@ TEST(SharedLibrary, ExportsExactlyTheInterface)
     }
     ASSERT_EQ(pclose(p), 0);
     const std::set<std::string> expected = {
-        "FrontEnd", "qe2RIRVersion", "GetFinfo", "rirRtlaInstalled", "rirSignalWasCatched",
-        "rirAbortIfSignalCatched", "InitOptions", "OptionNew", "OptionSet", "OptionSetInt",
+        "FrontEnd", "FrontEndSetOutputHandler", "qe2RIRVersion", "GetFinfo", "rirRtlaInstalled",
+        "rirSignalWasCatched", "rirAbortIfSignalCatched", "InitOptions", "OptionNew", "OptionSet", "OptionSetInt",
         "OptionSetString", "OptionIsSet", "OptionWasSet", "OptionIsDefined", "OptionGet",
         "OptionGetInt", "OptionGetString", "PragmaVectorNew", "PragmaVectorDelete",
         "PragmaVectorReset", "PragmaVectorGetPragma", "PragmaVectorSetPragma"};

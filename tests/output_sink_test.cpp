@@ -1,7 +1,8 @@
 // The output sink of a run: every line the front end writes besides its
 // numbered messages reaches the sink the caller set, with its kind, file
 // and line, and nothing reaches the process's standard output. FrontEnd,
-// the C interface, writes the same text on standard output.
+// the C interface, writes the same text on standard output, or hands it to
+// the handler a program installed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -116,6 +117,61 @@ TEST(OutputSink, FrontEndWritesTheSameOnStandardOutput)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), recorded);
     EXPECT_NE(recorded.find("[abc"), std::string::npos);
     EXPECT_NE(recorded.find("Warning: Auto-Generating method: K:setSize\n"), std::string::npos);
+}
+
+// A program that embeds the library installs a handler of its own: it gets
+// every line of FrontEnd's runs, with the kind as the header names it, the
+// file, the line and the text, and nothing reaches standard output. A null
+// handler gives the lines back to standard output.
+TEST(OutputSink, AnInstalledHandlerTakesTheLinesOfFrontEnd)
+{
+    const std::string source = "CLASS K FROM ZuObject\nPUBLISHED:\n   PROPERTY Size AS Numeric\nENDCLASS\ny := [a\n";
+    testing_support::DefineOptions({.dumpBuffer = true});
+    lynerr::SetOutput(nullptr);
+    char name[] = "sink.src";
+    std::string a = source, b = source, c = source;
+    _codebuf bufA{a.data(), static_cast<uint32_t>(a.size())};
+    _codebuf bufB{b.data(), static_cast<uint32_t>(b.size())};
+    _codebuf bufC{c.data(), static_cast<uint32_t>(c.size())};
+    Recorder sink;
+    SgraphDelete(FrontEndRun(name, &bufA, sink));
+
+    struct Handled {
+        std::vector<Recorded> lines;
+        bool terminated = true;
+    } handled;
+    FrontEndSetOutputHandler(
+        [](void *context, int kind, const char *file, int32_t line, const char *text, size_t length) {
+            auto *h = static_cast<Handled *>(context);
+            h->lines.push_back({static_cast<OutputKind>(kind), file, line, std::string(text, length)});
+            h->terminated = h->terminated && text[length] == '\0';
+        },
+        &handled);
+    ::testing::internal::CaptureStdout();
+    SgraphDelete(FrontEnd(name, &bufB));
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    FrontEndSetOutputHandler(nullptr, nullptr);
+
+    ASSERT_EQ(handled.lines.size(), sink.lines.size());
+    for (size_t i = 0; i < sink.lines.size(); ++i) {
+        EXPECT_EQ(handled.lines[i].kind, sink.lines[i].kind) << i;
+        EXPECT_EQ(handled.lines[i].file, sink.lines[i].file) << i;
+        EXPECT_EQ(handled.lines[i].line, sink.lines[i].line) << i;
+        EXPECT_EQ(handled.lines[i].text, sink.lines[i].text) << i;
+    }
+    EXPECT_TRUE(handled.terminated);
+    const Recorded *note = sink.First(OutputKind::AccessorNote);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(static_cast<int>(note->kind), LYNRIR_OUTPUT_ACCESSOR_NOTE);
+    EXPECT_EQ(note->line, 2);
+    EXPECT_EQ(static_cast<int>(sink.First(OutputKind::EchoedText)->kind), LYNRIR_OUTPUT_ECHOED_TEXT);
+    EXPECT_EQ(static_cast<int>(sink.First(OutputKind::DebugDump)->kind), LYNRIR_OUTPUT_DEBUG_DUMP);
+
+    ::testing::internal::CaptureStdout();
+    SgraphDelete(FrontEnd(name, &bufC));
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Warning: Auto-Generating method: K:getSize\n"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -20,6 +20,37 @@ namespace {
 
 constexpr unsigned kInitialGraphNodes = 13107;
 
+// The kinds a handler of the C interface is told are the sink's own.
+static_assert(static_cast<int>(OutputKind::AccessorNote) == LYNRIR_OUTPUT_ACCESSOR_NOTE);
+static_assert(static_cast<int>(OutputKind::FatalError) == LYNRIR_OUTPUT_FATAL_ERROR);
+static_assert(static_cast<int>(OutputKind::EchoedText) == LYNRIR_OUTPUT_ECHOED_TEXT);
+static_assert(static_cast<int>(OutputKind::DebugDump) == LYNRIR_OUTPUT_DEBUG_DUMP);
+
+// The handler FrontEndSetOutputHandler installed, as the sink of FrontEnd's
+// runs; the handler is given terminated copies of the file and the text.
+class HandlerSink final : public OutputSink {
+public:
+    void Install(LynrirOutputHandler handler, void *context)
+    {
+        handler_ = handler;
+        context_ = context;
+    }
+    bool Installed() const { return handler_ != nullptr; }
+    void Write(const OutputLine &line) override
+    {
+        file_.assign(line.file);
+        text_.assign(line.text);
+        handler_(context_, static_cast<int>(line.kind), file_.c_str(), line.line, text_.c_str(), text_.size());
+    }
+
+private:
+    LynrirOutputHandler handler_ = nullptr;
+    void *context_ = nullptr;
+    std::string file_, text_;
+};
+
+HandlerSink installedHandler;
+
 // Option 42 with 43: the scanner's buffer up to its last loaded character,
 // control bytes other than line feeds in hexadecimal.
 void DumpScannerBuffer()
@@ -121,8 +152,15 @@ void FrontEndForgetEarlierRuns() { parse.currentClassName[0] = '\0'; }
 
 extern "C" _sgraph *FrontEnd(char *fileName, _codebuf *buf)
 {
+    if (installedHandler.Installed())
+        return FrontEndRun(fileName, buf, installedHandler);
     StandardOutputSink standardOutput;
     _sgraph *g = FrontEndRun(fileName, buf, standardOutput);
     std::fflush(stdout);
     return g;
+}
+
+extern "C" void FrontEndSetOutputHandler(LynrirOutputHandler handler, void *context)
+{
+    installedHandler.Install(handler, context);
 }

@@ -1,13 +1,16 @@
 // The output sink of a compile run: every line the front end writes that is
 // not a numbered message goes through it, with what it belongs to. A run
 // has exactly one sink, set by its caller (FrontEndRun); FrontEnd, the C
-// interface, sets one that writes the text on standard output. Nothing in
-// the front end writes on the process's standard output itself.
+// interface, sets one that hands each line to the handler installed with
+// FrontEndSetOutputHandler, or without one writes the text on standard
+// output. Nothing in the front end writes on the process's standard output
+// itself.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+// The first four are the C interface's LYNRIR_OUTPUT_ constants.
 enum class OutputKind : uint8_t {
     AccessorNote,  // "Warning: Auto-Generating method: K:setX\n", at the class's PUBLISHED line
     FatalError,    // "fatal erro": the parser's stack is full

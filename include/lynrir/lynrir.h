@@ -8,6 +8,7 @@
 #ifndef LYNRIR_LYNRIR_H
 #define LYNRIR_LYNRIR_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #if defined(__GNUC__)
@@ -59,6 +60,29 @@ struct _sgraph;
 
 /* Compile run */
 LYNRIR_API struct _sgraph *FrontEnd(char *fileName, _codebuf *buf);
+
+/* The front end's own lines, besides its numbered messages (which go to
+ * standard error), by kind. Other kinds may be added: a handler passes over
+ * a kind it does not know. */
+enum {
+    LYNRIR_OUTPUT_ACCESSOR_NOTE = 0, /* "Warning: Auto-Generating method: K:setX\n" for a generated
+                                        accessor; line: the class's PUBLISHED label */
+    LYNRIR_OUTPUT_FATAL_ERROR = 1,   /* "fatal erro": the parser's stack is full (E0304 follows) */
+    LYNRIR_OUTPUT_ECHOED_TEXT = 2,   /* a character of an unterminated bracket string (an error,
+                                        E0205 or E0218, reports the string) */
+    LYNRIR_OUTPUT_DEBUG_DUMP = 3     /* options 42 and 43: the scanner buffer, the graph as text */
+};
+
+/* Receives each of those lines: its kind, the file and line it belongs to
+ * (line 0: none), and its text, length bytes with a terminating NUL after
+ * them (the text itself may hold a NUL). file and text are valid during
+ * the call only. A handler must not call FrontEnd. */
+typedef void (*LynrirOutputHandler)(void *context, int kind, const char *file, int32_t line, const char *text,
+                                    size_t length);
+/* Install handler (with the context it is given back) for the lines of the
+ * compile runs that follow; a null handler writes them on standard output
+ * again, as FrontEnd does when none was installed. */
+LYNRIR_API void FrontEndSetOutputHandler(LynrirOutputHandler handler, void *context);
 LYNRIR_API uint32_t qe2RIRVersion(void);
 LYNRIR_API Finfo *GetFinfo(void);
 LYNRIR_API void rirRtlaInstalled(unsigned long installed);

@@ -24,7 +24,12 @@ soname=$(objdump -p "$prefix/$lib/liblynrir.so" | awk '/SONAME/ {print $2}')
 
 export PKG_CONFIG_PATH="$prefix/$lib/pkgconfig"
 cc -o "$prefix/by-pkg-config" "$source/consumer.c" $(pkg-config --cflags --libs lynrir)
-LD_LIBRARY_PATH="$prefix/$lib" "$prefix/by-pkg-config"
+# The consumer's output handler takes the front end's own lines: its
+# standard output holds its version line alone.
+out=$(LD_LIBRARY_PATH="$prefix/$lib" "$prefix/by-pkg-config")
+echo "$out"
+case $out in "lynrir "*" build "*) ;; *) echo "consumer's output: '$out'"; exit 1 ;; esac
+[ "$(echo "$out" | wc -l)" = 1 ] || { echo "consumer's output has more than its version line"; exit 1; }
 
 cmake -S "$source" -B "$prefix/consumer" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$prefix/consumer" >/dev/null
