@@ -343,6 +343,30 @@ TEST_F(GraphPrinters, ClassAndMemberFlagsHaveNames)
     EXPECT_NE(dot.find("n5 [label=\"#5 method_is\"];"), std::string::npos) << dot;
 }
 
+// Named after its file, a graph's JSON object begins with "file" and its
+// DOT graph has the name as its label, both escaped; the rest is the same.
+TEST_F(GraphPrinters, ANamedGraphNamesItsFile)
+{
+    BuildClass(g);
+    const std::string json = Capture(SgraphWriteJson, g), dot = Capture(SgraphWriteDot, g);
+    auto named = [&](void (*writer)(_sgraph *, FILE *, const char *), const char *file) {
+        char *buffer = nullptr;
+        size_t size = 0;
+        FILE *out = open_memstream(&buffer, &size);
+        writer(g, out, file);
+        std::fclose(out);
+        std::string text(buffer, size);
+        std::free(buffer);
+        return text;
+    };
+    const std::string namedJson = named(SgraphWriteNamedJson, "a \"b\"\\c.src");
+    EXPECT_TRUE(JsonChecker(namedJson).Valid()) << namedJson;
+    EXPECT_EQ(namedJson, "{\"file\":\"a \\\"b\\\"\\\\c.src\"," + json.substr(1));
+    EXPECT_EQ(named(SgraphWriteNamedDot, "a \"b\"\\c\x01\xc3\xa9.src"),
+              dot.substr(0, dot.find("  root")) + "  label=\"a \\\"b\\\"\\\\c???.src\";\n  labelloc=t;\n" +
+                  dot.substr(dot.find("  root")));
+}
+
 TEST_F(GraphPrinters, JsonEscapesTextsAndKeepsValues)
 {
     static char text[] = "q\"b\\s\n\x01\x7f\xc3\xa9\xff/";

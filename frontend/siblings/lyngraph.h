@@ -273,6 +273,10 @@ void SgraphPrint(_sgraph *g);
 void SgraphWriteText(_sgraph *g, FILE *out);
 void SgraphWriteJson(_sgraph *g, FILE *out);
 void SgraphWriteDot(_sgraph *g, FILE *out);
+// The same, the graph named after its file: the JSON object's first member
+// "file", the DOT graph's label.
+void SgraphWriteNamedJson(_sgraph *g, FILE *out, const char *file);
+void SgraphWriteNamedDot(_sgraph *g, FILE *out, const char *file);
 
 // Constructors: each returns a new nonzero node index (0 only when memory
 // runs out). Kind and data class come from the kind table (Snode keeps the

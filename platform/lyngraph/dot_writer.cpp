@@ -116,15 +116,32 @@ std::vector<uintptr_t> Reached(const _sgraph *g)
     return reached;
 }
 
+// The graph's label: its file's name, quoted; plain ASCII, as the node labels.
+void AppendGraphLabel(std::string &out, const char *file)
+{
+    out += "  label=\"";
+    for (const char *p = file; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c < 0x20 || c >= 0x7F ? '?' : static_cast<char>(c);
+    }
+    out += "\";\n  labelloc=t;\n";
+}
+
 }  // namespace
 }  // namespace lyngraph
 
-void SgraphWriteDot(_sgraph *g, FILE *out)
+void SgraphWriteDot(_sgraph *g, FILE *out) { SgraphWriteNamedDot(g, out, nullptr); }
+
+void SgraphWriteNamedDot(_sgraph *g, FILE *out, const char *file)
 {
     using namespace lyngraph;
     if (!g || !out)
         return;
     std::string text = "digraph lyngraph {\n  ordering=out;\n  node [shape=box, fontname=\"monospace\"];\n";
+    if (file)
+        AppendGraphLabel(text, file);
     if (SgraphValid(g, g->root)) {
         text += "  root [shape=plaintext];\n  root -> n";
         AppendUnsigned(text, g->root);

@@ -135,12 +135,20 @@ void AppendNode(std::string &out, const SNODE &n, uintptr_t id)
 }  // namespace
 }  // namespace lyngraph
 
-void SgraphWriteJson(_sgraph *g, FILE *out)
+void SgraphWriteJson(_sgraph *g, FILE *out) { SgraphWriteNamedJson(g, out, nullptr); }
+
+void SgraphWriteNamedJson(_sgraph *g, FILE *out, const char *file)
 {
     using namespace lyngraph;
     if (!g || !out)
         return;
-    std::string text = "{\"root\":";
+    std::string text = "{";
+    if (file) {
+        text += "\"file\":";
+        AppendJsonString(text, file);
+        text += ',';
+    }
+    text += "\"root\":";
     AppendUnsigned(text, g->root);
     text += ",\"nodes\":[";
     for (uintptr_t id = 1; id < g->count; ++id) {
