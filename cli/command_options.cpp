@@ -162,6 +162,7 @@ const Switch kSwitches[] = {
     {"summary", [](Command &c, bool on) { c.summary = on; }},
     {"warnings", [](Command &c, bool on) { c.unit.warnings = on; }},
     {"warnings-as-errors", [](Command &c, bool on) { c.warningsAsErrors = on; }},
+    {"show-generated", [](Command &c, bool on) { c.showGenerated = on; }},
     {"color", [](Command &c, bool on) { c.color = on ? ColorMode::Always : ColorMode::Never; }},
     {"short-names", [](Command &c, bool on) { RecordSwitch(c, 23, !on); }},
     {"doc", [](Command &c, bool on) { RecordSwitch(c, 44, on); }},
@@ -373,9 +374,11 @@ std::string HelpText()
         "\n"
         "Output (all to standard output, or to FILE with -o):\n"
         "  --dump-graph[=text|json|dot|html]\n"
-        "                        each file's syntax graph: an indented tree (default),\n"
-        "                        JSON, Graphviz DOT, or one self-contained HTML page\n"
-        "                        with a foldable tree and a search box\n"
+        "                        each file's syntax graph, named after its file: an\n"
+        "                        indented tree (default), one JSON array of the\n"
+        "                        graphs, Graphviz DOT (a digraph per file), or one\n"
+        "                        self-contained HTML page with a foldable tree and a\n"
+        "                        search box\n"
         "  --tokens              each token as the parser reads it:\n"
         "                        LINE STREAMLINE NUMBER NAME VALUE, where VALUE is the\n"
         "                        number of INTEGER, LOGICAL, operator and INIT/EXIT\n"
@@ -388,9 +391,7 @@ std::string HelpText()
         "  --summary             a summary of each file's graph: routines, classes\n"
         "                        with their members, node counts, exports\n"
         "  -o FILE, --output=FILE\n"
-        "                        write the output above to FILE; the front end's own\n"
-        "                        standard-output lines (accessor warnings, the text of\n"
-        "                        an unterminated bracket string) stay apart from it\n"
+        "                        write the output above to FILE\n"
         "\n"
         "Messages (on standard error):\n"
         "  --diagnostics=text|json\n"
@@ -402,6 +403,9 @@ std::string HelpText()
         "                        colour the messages (auto: on a terminal, unless\n"
         "                        NO_COLOR is set); --no-color is --color=never\n"
         "  -w, --no-warnings     show no warnings\n"
+        "  --show-generated      a note for each method the front end generates (the\n"
+        "                        accessors of published properties), at the class's\n"
+        "                        PUBLISHED line\n"
         "  -Werror, --warnings-as-errors\n"
         "                        warnings count as errors for the exit status\n"
         "                        (-Wno-error: they do not)\n"

@@ -49,6 +49,7 @@ struct Command {
     std::string sarif;
     ColorMode color = ColorMode::Auto;
     bool warningsAsErrors = false;
+    bool showGenerated = false;  // a note for each method the front end generates
 
     int jobs = 1;
 

@@ -8,28 +8,88 @@
 namespace cli {
 namespace {
 
-// The command's output sink: the front end's own lines apart from the
-// dumps, with which the token listing and the parse trace go.
-class CommandOutput final : public OutputSink {
-public:
-    CommandOutput(FILE *lines, FILE *dumps) : lines_(lines), dumps_(dumps) {}
-    void Write(const OutputLine &line) override
-    {
-        const bool dump = line.kind == OutputKind::ParseTrace || line.kind == OutputKind::TokenListing;
-        std::fwrite(line.text.data(), 1, line.text.size(), dump ? dumps_ : lines_);
-    }
-
-private:
-    FILE *lines_;
-    FILE *dumps_;
+// Where the command puts each kind of line a run writes. Only what the user
+// asked for goes to an output; the front end's own remarks are messages,
+// or are left out where a message of the run already says them.
+enum class Route {
+    Dumps,          // with the dumps
+    Debug,          // on standard output, where the front end's debug print always goes
+    GeneratedNote,  // a note on standard error, with --show-generated
+    LeftOut,
 };
 
+struct KindRoute {
+    OutputKind kind;
+    Route route;
+};
+
+constexpr KindRoute kRoutes[] = {
+    {OutputKind::AccessorNote, Route::GeneratedNote},
+    {OutputKind::FatalError, Route::LeftOut},  // the parser-stack error E0304 says it
+    {OutputKind::EchoedText, Route::LeftOut},  // E0205 or E0218 reports the unterminated string
+    {OutputKind::DebugDump, Route::Debug},
+    {OutputKind::ParseTrace, Route::Dumps},
+    {OutputKind::TokenListing, Route::Dumps},
+};
+
+constexpr Route RouteOf(OutputKind kind)
+{
+    for (const KindRoute &r : kRoutes)
+        if (r.kind == kind)
+            return r.route;
+    return Route::LeftOut;
+}
+
+// "Warning: Auto-Generating method: K:setX\n" says the generated method in
+// its last word.
+std::string GeneratedMethod(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.remove_suffix(1);
+    size_t space = text.rfind(' ');
+    return std::string(space == std::string_view::npos ? text : text.substr(space + 1));
+}
+
+// The command's output sink.
+class CommandOutput final : public OutputSink {
+public:
+    CommandOutput(const FileOutputs &outputs, bool showGenerated)
+        : outputs_(outputs), showGenerated_(showGenerated)
+    {
+    }
+    void Write(const OutputLine &line) override
+    {
+        switch (RouteOf(line.kind)) {
+        case Route::Dumps: std::fwrite(line.text.data(), 1, line.text.size(), outputs_.dumps); break;
+        case Route::Debug: std::fwrite(line.text.data(), 1, line.text.size(), outputs_.debug); break;
+        case Route::GeneratedNote:
+            // The light preprocessor keeps lines where they were: the
+            // class's file and line are those of the original source.
+            if (showGenerated_)
+                generated_.push_back({0, lynerr::Severity::Note, std::string(line.file), line.line, 0,
+                                      "generated method " + GeneratedMethod(line.text)});
+            break;
+        case Route::LeftOut: break;
+        }
+    }
+    std::vector<lynerr::Diagnostic> TakeGenerated() { return std::move(generated_); }
+
+private:
+    const FileOutputs &outputs_;
+    bool showGenerated_;
+    std::vector<lynerr::Diagnostic> generated_;
+};
+
+// The graph, named after its file in every form.
 void DumpGraph(_sgraph *g, const std::string &name, GraphFormat format, FILE *out)
 {
     switch (format) {
-    case GraphFormat::Text: SgraphWriteText(g, out); break;
-    case GraphFormat::Json: SgraphWriteJson(g, out); break;
-    case GraphFormat::Dot: SgraphWriteDot(g, out); break;
+    case GraphFormat::Text:
+        std::fprintf(out, "file: %s\n", name.c_str());
+        SgraphWriteText(g, out);
+        break;
+    case GraphFormat::Json: SgraphWriteNamedJson(g, out, name.c_str()); break;
+    case GraphFormat::Dot: SgraphWriteNamedDot(g, out, name.c_str()); break;
     case GraphFormat::Html: {
         std::string section = HtmlGraphSection(name, g);
         std::fwrite(section.data(), 1, section.size(), out);
@@ -41,8 +101,8 @@ void DumpGraph(_sgraph *g, const std::string &name, GraphFormat format, FILE *ou
 
 }  // namespace
 
-FileResult CompileFile(const Command &cmd, const std::string &path, const std::string *given, FILE *lines,
-                       FILE *dumps)
+FileResult CompileFile(const Command &cmd, const std::string &path, const std::string *given,
+                       const FileOutputs &outputs)
 {
     FileResult r;
     r.name = path == "-" ? kStandardInputName : path;
@@ -62,19 +122,24 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
         return r;
     }
 
-    CommandOutput output(lines, dumps);
-    std::fflush(lines);
+    CommandOutput output(outputs, cmd.showGenerated);
+    std::fflush(outputs.debug);
     UnitResult unit = CompileUnit(cmd.unit, r.name, source, output, [&] { block = SourceText(); });
-    std::fflush(lines);
+    std::fflush(outputs.debug);
     r.diagnostics = std::move(unit.diagnostics);
+    for (lynerr::Diagnostic &note : output.TakeGenerated())
+        r.diagnostics.Report(std::move(note));
     if (!unit.compiled)  // preprocessing failed
         return r;
-    if (cmd.dumpGraph != GraphFormat::None)
-        DumpGraph(unit.graph.get(), r.name, cmd.dumpGraph, dumps);
+    if (cmd.dumpGraph != GraphFormat::None && unit.graph) {
+        if (outputs.beforeGraph)
+            outputs.beforeGraph();
+        DumpGraph(unit.graph.get(), r.name, cmd.dumpGraph, outputs.dumps);
+    }
     if (cmd.summary)
-        PrintSummary(dumps, r.name, unit.graph.get(), r.diagnostics.Errors(), r.diagnostics.Warnings(),
+        PrintSummary(outputs.dumps, r.name, unit.graph.get(), r.diagnostics.Errors(), r.diagnostics.Warnings(),
                      unit.outputs);
-    std::fflush(dumps);
+    std::fflush(outputs.dumps);
     return r;
 }
 

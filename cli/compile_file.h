@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,22 @@ struct FileResult {
     std::string name;             // as messages name it ("<stdin>" for -)
     bool failed = false;          // not compiled: `failure` says why
     std::string failure;          // "cannot read 'x.src': No such file or directory"
-    lynerr::DiagnosticCollector diagnostics;  // warnings left out with -w
+    // Warnings left out with -w; after the front end's own, a note for each
+    // method it generated, with --show-generated.
+    lynerr::DiagnosticCollector diagnostics;
 };
 
-// Compile `path` (text: its contents when already read, as for "-"). The
-// front end's own lines go to `lines`, the token listing, the parse trace
-// and the dumps to `dumps` (the same stream unless -o).
-FileResult CompileFile(const Command &cmd, const std::string &path, const std::string *text, FILE *lines,
-                       FILE *dumps);
+// Where a file's output goes.
+struct FileOutputs {
+    FILE *debug;  // the front end's debug print (--print-graph, --dump-scanner): standard output
+    FILE *dumps;  // the token listing, the parse trace, the graph and the summary: standard output or -o
+    // Called just before the file's graph goes to dumps (the frame of a
+    // document of several graphs goes there).
+    std::function<void()> beforeGraph;
+};
+
+// Compile `path` (text: its contents when already read, as for "-").
+FileResult CompileFile(const Command &cmd, const std::string &path, const std::string *text,
+                       const FileOutputs &outputs);
 
 }  // namespace cli

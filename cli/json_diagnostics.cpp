@@ -22,8 +22,11 @@ std::string JsonDiagnosticLine(const lynerr::Diagnostic &d)
     AppendPosition(out, d);
     out += ",\"severity\":\"";
     out += lynerr::SeverityName(d.severity);
-    out += "\",\"code\":" + JsonString(CodeName(d.code, d.severity));
-    out += ",\"number\":" + std::to_string(d.code);
+    out += '"';
+    if (d.code) {
+        out += ",\"code\":" + JsonString(CodeName(d.code, d.severity));
+        out += ",\"number\":" + std::to_string(d.code);
+    }
     out += ",\"text\":" + JsonString(d.text);
     out += ",\"notes\":[";
     for (size_t i = 0; i < d.notes.size(); ++i) {

@@ -16,7 +16,7 @@
 #include "command_options.h"
 #include "compile_file.h"
 #include "diagnostics_render.h"
-#include "html_graph.h"
+#include "graph_document.h"
 #include "json_diagnostics.h"
 #include "lynrir/lynrir.h"
 #include "message_catalog.h"
@@ -76,7 +76,7 @@ public:
         int status = !failures_.empty() ? 2 : (errors > 0 || (cmd_.warningsAsErrors && warnings > 0)) ? 1 : 0;
         if (!cmd_.sarif.empty()) {
             FILE *f = std::fopen(cmd_.sarif.c_str(), "w");
-            std::string log = cli::SarifLog(all_.All(), failures_);
+            std::string log = cli::SarifLog(Findings(), failures_);
             if (!f || std::fwrite(log.data(), 1, log.size(), f) != log.size() || std::fclose(f) != 0) {
                 std::fprintf(stderr, "lynrir: cannot write the SARIF log '%s'\n", cmd_.sarif.c_str());
                 status = 2;
@@ -86,6 +86,17 @@ public:
     }
 
 private:
+    // The messages of the catalog: the notes on generated methods are for
+    // the user who asked for them, not findings for code-scanning tools.
+    std::vector<lynerr::Diagnostic> Findings() const
+    {
+        std::vector<lynerr::Diagnostic> findings;
+        for (const lynerr::Diagnostic &d : all_.All())
+            if (d.code)
+                findings.push_back(d);
+        return findings;
+    }
+
     static cli::RenderStyle Style(const cli::Command &cmd)
     {
         cli::RenderStyle style;
@@ -101,15 +112,39 @@ private:
     std::vector<std::string> failures_;
 };
 
-// The HTML page has room for nothing but graphs.
+// The HTML page and the JSON document have room for nothing but graphs.
 bool DumpsFit(const cli::Command &cmd, std::string &error)
 {
-    if (cmd.dumpGraph == cli::GraphFormat::Html && (cmd.unit.tokens || cmd.unit.traceParse || cmd.summary)) {
-        error = "--dump-graph=html makes a page of its own: write --tokens, --trace-parse and --summary "
-                "in another run";
-        return false;
-    }
+    struct Document {
+        cli::GraphFormat format;
+        const char *what;
+    };
+    static const Document kDocuments[] = {{cli::GraphFormat::Html, "--dump-graph=html makes a page"},
+                                          {cli::GraphFormat::Json, "--dump-graph=json makes a JSON document"}};
+    if (!cmd.unit.tokens && !cmd.unit.traceParse && !cmd.summary)
+        return true;
+    for (const Document &d : kDocuments)
+        if (cmd.dumpGraph == d.format) {
+            error = std::string(d.what) + " of its own: write --tokens, --trace-parse and --summary in another run";
+            return false;
+        }
     return true;
+}
+
+// A worker's output for a file, as the file loop writes it: the frame of the
+// document goes just before the graph.
+void WriteWorkerOutput(const cli::Command &cmd, cli::WorkerOutput &w, FILE *dumps, cli::GraphDocument &document)
+{
+    if (dumps != stdout)
+        Write(stdout, w.standardOutput);
+    const std::string &all = w.Dumps(cmd);
+    if (w.graphAt == std::string::npos || w.graphAt > all.size()) {
+        Write(dumps, all);
+        return;
+    }
+    std::fwrite(all.data(), 1, w.graphAt, dumps);
+    Write(dumps, document.BeforeGraph());
+    std::fwrite(all.data() + w.graphAt, 1, all.size() - w.graphAt, dumps);
 }
 
 int Run(int argc, char **argv)
@@ -168,18 +203,17 @@ int Run(int argc, char **argv)
     }
     InstallSignalHandlers();
     rirRtlaInstalled(0);  // no runtime: a caught signal ends the process with std::exit
-    if (cmd.dumpGraph == cli::GraphFormat::Html)
-        Write(dumps, cli::HtmlPageStart());
+    cli::GraphDocument document(cmd.dumpGraph);
+    Write(dumps, document.Start());
 
     Report report(cmd, sources);
     if (cmd.jobs > 1 && cmd.files.size() > 1) {
         cli::CompileInWorkers(cmd, texts, [&](size_t, cli::WorkerOutput &w) {
-            Write(stdout, w.standardOutput);
-            if (dumps != stdout)
-                Write(dumps, w.dumps);
+            WriteWorkerOutput(cmd, w, dumps, document);
             report.File(w.result);
         });
     } else {
+        const cli::FileOutputs outputs{stdout, dumps, [&] { Write(dumps, document.BeforeGraph()); }};
         for (const std::string &file : cmd.files) {
             auto given = texts.find(file);
             cli::FileResult r;
@@ -188,13 +222,12 @@ int Run(int argc, char **argv)
                 r.failed = true;
                 r.failure = "cannot read the standard input";
             } else {
-                r = cli::CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, stdout, dumps);
+                r = cli::CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, outputs);
             }
             report.File(r);
         }
     }
-    if (cmd.dumpGraph == cli::GraphFormat::Html)
-        Write(dumps, cli::HtmlPageEnd());
+    Write(dumps, document.End());
     std::fflush(stdout);
     int status = report.Finish();
     if (dumps != stdout && std::fclose(dumps) != 0) {

@@ -112,6 +112,9 @@ std::string Encode(const WorkerOutput &w)
         out.Diag(d);
     out.Str(w.standardOutput);
     out.Str(w.dumps);
+    const bool graph = w.graphAt != std::string::npos;
+    out.U32(graph ? 1 : 0);
+    out.U32(graph ? static_cast<uint32_t>(w.graphAt) : 0);
     return std::move(out.Text());
 }
 
@@ -127,6 +130,9 @@ bool Decode(const std::string &payload, WorkerOutput &w)
         r.diagnostics.Report(in.Diag());
     w.standardOutput = in.Str();
     w.dumps = in.Str();
+    const bool graph = in.U32() != 0;
+    const size_t graphAt = in.U32();
+    w.graphAt = graph ? graphAt : std::string::npos;
     return in.Ok();
 }
 
@@ -159,6 +165,11 @@ public:
     MemoryStream(const MemoryStream &) = delete;
     MemoryStream &operator=(const MemoryStream &) = delete;
     FILE *file() const { return file_; }
+    size_t Size()
+    {
+        std::fflush(file_);
+        return size_;
+    }
     std::string Take()
     {
         std::fflush(file_);
@@ -178,17 +189,18 @@ private:
         const std::string &file = cmd.files[i];
         // What the parent writes on standard output for the file, and what
         // it writes to the -o file.
-        MemoryStream lines, dumpFile;
+        MemoryStream standardOutput, dumpFile;
         WorkerOutput w;
-        if (!lines.file() || !dumpFile.file()) {
+        if (!standardOutput.file() || !dumpFile.file()) {
             w.result.name = file;
             w.result.failed = true;
             w.result.failure = "'" + file + "' not compiled: no memory for its output";
         } else {
-            FILE *dumps = cmd.output.empty() ? lines.file() : dumpFile.file();
+            MemoryStream &dumps = cmd.output.empty() ? standardOutput : dumpFile;
+            FileOutputs outputs{standardOutput.file(), dumps.file(), [&] { w.graphAt = dumps.Size(); }};
             auto given = texts.find(file);
-            w.result = CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, lines.file(), dumps);
-            w.standardOutput = lines.Take();
+            w.result = CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, outputs);
+            w.standardOutput = standardOutput.Take();
             if (!cmd.output.empty())
                 w.dumps = dumpFile.Take();
         }

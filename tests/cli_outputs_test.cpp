@@ -1,5 +1,5 @@
-// Where the command's output goes: -o keeps the front end's own lines out
-// of a dump, -j keeps the order of the files, and hand-written sources with
+// Where the command's output goes: -o takes the dumps, -j keeps the order
+// of the files, and hand-written sources with
 // includes compile with their messages at the right file and line.
 #include <gtest/gtest.h>
 
@@ -16,27 +16,24 @@ using testing_support::ReadFile;
 using testing_support::Source;
 using testing_support::TempPath;
 
-// A published property without its setter: the front end prints an
-// accessor warning line on standard output.
+// A published property without its setter: the front end writes a line of
+// its own for each accessor it generates.
 const char kPublished[] = "CLASS Foo FROM Bar\nPUBLISHED:\nPROPERTY Size AS Numeric\nENDCLASS\n";
 
 TEST(CommandOutputs, DumpsGoToTheOutputFileAndNothingElseDoes)
 {
     std::string file = Source("pub-o.src", kPublished);
-    CommandRun plain = LynrirApart("--dump-graph=json " + file);
-    ASSERT_NE(plain.out.find("Auto-Generating"), std::string::npos) << plain.out;
-
     for (const char *dump : {"--dump-graph=json", "--dump-graph=dot", "--tokens", "--trace-parse", "--summary"}) {
         std::string out = TempPath("dump.out");
         CommandRun r = LynrirApart(std::string(dump) + " -o " + out + " " + file);
         std::string written = ReadFile(out);
         EXPECT_FALSE(written.empty()) << dump;
         EXPECT_EQ(written.find("Auto-Generating"), std::string::npos) << dump;
-        EXPECT_NE(r.out.find("Auto-Generating"), std::string::npos) << dump;
+        EXPECT_EQ(r.out, "") << dump;
     }
     std::string out = TempPath("graph.json");
     LynrirApart("--dump-graph=json --output=" + out + " " + file);
-    EXPECT_EQ(ReadFile(out).rfind("{\"root\":", 0), 0u);
+    EXPECT_EQ(ReadFile(out).rfind("[{\"file\":", 0), 0u);
     EXPECT_EQ(LynrirApart("-o /nonexistent/dir/x.json --dump-graph " + file).status, 2);
 }
 

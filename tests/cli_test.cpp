@@ -318,11 +318,13 @@ TEST(Command, GraphForms)
 {
     std::string file = Source("g.src", "x := 1\nRETURN\n");
     CommandRun json = Lynrir("--dump-graph=json " + file);
-    EXPECT_EQ(json.out.rfind("{\"root\":", 0), 0u) << json.out;
-    EXPECT_EQ(json.out.back(), '\n');
+    EXPECT_EQ(json.out.rfind("[{\"file\":\"" + file + "\",\"root\":", 0), 0u) << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 5), "]}\n]\n");
     CommandRun dot = Lynrir("--dump-graph=dot " + file);
     EXPECT_EQ(dot.out.rfind("digraph", 0), 0u) << dot.out;
+    EXPECT_NE(dot.out.find("\n  label=\"" + file + "\";\n"), std::string::npos) << dot.out;
     CommandRun text = Lynrir("--dump-graph " + file);
+    EXPECT_EQ(text.out.rfind("file: " + file + "\ngraph: nodes ", 0), 0u) << text.out;
     EXPECT_NE(text.out.find("function \"MAIN\""), std::string::npos) << text.out;
     CommandRun html = Lynrir("--dump-graph=html " + file);
     EXPECT_EQ(html.out.rfind("<!DOCTYPE html>", 0), 0u) << html.out;
@@ -330,6 +332,7 @@ TEST(Command, GraphForms)
     EXPECT_EQ(html.out.find("<script src"), std::string::npos);
     EXPECT_EQ(html.out.find("<link"), std::string::npos);
     EXPECT_EQ(Lynrir("--dump-graph=html --tokens " + file).status, 2);
+    EXPECT_EQ(Lynrir("--dump-graph=json --trace-parse " + file).status, 2);
 }
 
 TEST(Command, TraceShowsReductionsAndErrors)

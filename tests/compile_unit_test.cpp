@@ -51,14 +51,21 @@ cli::Command Parsed(const std::string &switches, const std::string &path)
     return cmd;
 }
 
+// What the command shows of the run's lines on standard output: the dumps
+// and the front end's debug print, not its remarks that messages say.
 class Caught final : public OutputSink {
 public:
-    void Write(const OutputLine &line) override { text.append(line.text); }
+    void Write(const OutputLine &line) override
+    {
+        if (line.kind != OutputKind::AccessorNote && line.kind != OutputKind::FatalError &&
+            line.kind != OutputKind::EchoedText)
+            text.append(line.text);
+    }
     std::string text;
 };
 
 struct Rendered {
-    std::string out;  // as the command's standard output: the run's lines, then the graph
+    std::string out;  // as the command's standard output: the run's lines, then the graph named by its file
     std::string err;  // as its standard error with --diagnostics=json
 };
 
@@ -77,6 +84,7 @@ Rendered InProcess(const Unit &u)
         FILE *out = open_memstream(&graph, &size);
         SgraphWriteText(r.graph.get(), out);
         std::fclose(out);
+        shown.out += "file: " + u.path + "\n";
         shown.out.append(graph, size);
         std::free(graph);
     }

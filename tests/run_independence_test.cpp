@@ -24,7 +24,9 @@ using testing_support::Source;
 std::string RenderedByTheCommand(const std::string &path, const std::string &switches)
 {
     CommandRun run = LynrirApart(switches + " --pp=none --dump-graph=text " + path);
-    std::string r = run.out;
+    // The graph without the line that names its file.
+    const std::string header = "file: " + path + "\n";
+    std::string r = run.out.rfind(header, 0) == 0 ? run.out.substr(header.size()) : run.out;
     // The messages without what the command shows around them (the source
     // line and caret, the closing count).
     std::istringstream in(run.err);
