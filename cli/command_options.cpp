@@ -289,7 +289,12 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
                 error = "--dump-graph takes text, json, dot or html: '" + arg + "'";
                 return false;
             }
-        } else if (arg.rfind("--color=", 0) == 0 && ParseWord(arg.substr(8), kColorModes, cmd.color)) {
+        } else if (bool onOff = false; arg.rfind("--color=", 0) == 0 && !ParseWord(arg.substr(8), kOnOff, onOff)) {
+            // --color=yes and --color=no are the switch's, below.
+            if (!ParseWord(arg.substr(8), kColorModes, cmd.color)) {
+                error = "bad value for --color: '" + arg.substr(8) + "' (auto, always or never)";
+                return false;
+            }
         } else if (TakeValue(arg, "-o", "output", argc, argv, i, value, error)) {
             if (!error.empty())
                 return false;

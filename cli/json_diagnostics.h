@@ -11,8 +11,8 @@ namespace cli {
 // {"file":..,"line":..,"column":..,"severity":"error","code":"E0218",
 //  "number":3221225690,"text":..,"notes":[{"file":..,"line":..,"text":..}]}
 // ("column" only when known, in notes as well; "code" and "number" only for
-// a message of the catalog, not for the command's own generated-method
-// notes); ends with a line feed.
+// a message of the catalog, not for the command's own: a generated-method
+// note, a file that cannot be read); ends with a line feed.
 std::string JsonDiagnosticLine(const lynerr::Diagnostic &d);
 
 // Writes each diagnostic on out as a JSON line as it is reported; its notes

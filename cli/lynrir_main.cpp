@@ -4,9 +4,11 @@
 // or in the -o file.
 #include <malloc.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <new>
@@ -40,6 +42,32 @@ void InstallSignalHandlers()
 
 void Write(FILE *out, const std::string &text) { std::fwrite(text.data(), 1, text.size(), out); }
 
+// A file the command cannot read or write: one line on standard error, in
+// the form of the messages (a JSON object without a code, with --diagnostics=json).
+void FileError(const cli::Command &cmd, const std::string &file, const std::string &text)
+{
+    if (cmd.diagnostics == cli::DiagnosticsFormat::Json)
+        Write(stderr, cli::JsonDiagnosticLine({0, lynerr::Severity::Error, file, 0, 0, text}));
+    else
+        std::fprintf(stderr, "lynrir: %s\n", text.c_str());
+}
+
+// "cannot write 'FILE': REASON", with the reason the system gave last.
+std::string CannotWrite(const std::string &what)
+{
+    return "cannot write " + what + ": " + std::strerror(errno);
+}
+
+// Writes text to the file at path; false (errno saying why) when it cannot.
+bool WriteWhole(const std::string &path, const std::string &text)
+{
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
+}
+
 // What the files found: every file's diagnostics go into one collector of
 // the command's, whose consumer shows each as it comes (text or JSON); its
 // counts make the closing line and the exit status, and what it kept the
@@ -59,7 +87,7 @@ public:
     {
         std::fflush(stdout);
         if (r.failed) {
-            std::fprintf(stderr, "lynrir: %s\n", r.failure.c_str());
+            FileError(cmd_, r.name, r.failure);
             failures_.push_back(r.failure);
         }
         for (const lynerr::Diagnostic &d : r.diagnostics.All())
@@ -74,13 +102,9 @@ public:
         if (cmd_.diagnostics == cli::DiagnosticsFormat::Text)
             Write(stderr, cli::CountLine(errors, warnings, cmd_.warningsAsErrors));
         int status = !failures_.empty() ? 2 : (errors > 0 || (cmd_.warningsAsErrors && warnings > 0)) ? 1 : 0;
-        if (!cmd_.sarif.empty()) {
-            FILE *f = std::fopen(cmd_.sarif.c_str(), "w");
-            std::string log = cli::SarifLog(Findings(), failures_);
-            if (!f || std::fwrite(log.data(), 1, log.size(), f) != log.size() || std::fclose(f) != 0) {
-                std::fprintf(stderr, "lynrir: cannot write the SARIF log '%s'\n", cmd_.sarif.c_str());
-                status = 2;
-            }
+        if (!cmd_.sarif.empty() && !WriteWhole(cmd_.sarif, cli::SarifLog(Findings(), failures_))) {
+            FileError(cmd_, cmd_.sarif, CannotWrite("the SARIF log '" + cmd_.sarif + "'"));
+            status = 2;
         }
         return status;
     }
@@ -185,7 +209,7 @@ int Run(int argc, char **argv)
 
     FILE *dumps = stdout;
     if (!cmd.output.empty() && !(dumps = std::fopen(cmd.output.c_str(), "w"))) {
-        std::fprintf(stderr, "lynrir: cannot write '%s'\n", cmd.output.c_str());
+        FileError(cmd, cmd.output, CannotWrite("'" + cmd.output + "'"));
         return 2;
     }
     // The standard input is read once, here, so that its lines can be shown
@@ -230,9 +254,12 @@ int Run(int argc, char **argv)
     Write(dumps, document.End());
     std::fflush(stdout);
     int status = report.Finish();
-    if (dumps != stdout && std::fclose(dumps) != 0) {
-        std::fprintf(stderr, "lynrir: cannot write '%s'\n", cmd.output.c_str());
-        status = 2;
+    if (dumps != stdout) {
+        const bool written = !std::ferror(dumps);
+        if (std::fclose(dumps) != 0 || !written) {
+            FileError(cmd, cmd.output, CannotWrite("'" + cmd.output + "'"));
+            status = 2;
+        }
     }
     return status;
 }

@@ -34,7 +34,9 @@ TEST(CommandOutputs, DumpsGoToTheOutputFileAndNothingElseDoes)
     std::string out = TempPath("graph.json");
     LynrirApart("--dump-graph=json --output=" + out + " " + file);
     EXPECT_EQ(ReadFile(out).rfind("[{\"file\":", 0), 0u);
-    EXPECT_EQ(LynrirApart("-o /nonexistent/dir/x.json --dump-graph " + file).status, 2);
+    CommandRun unwritable = LynrirApart("-o /nonexistent/dir/x.json --dump-graph " + file);
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.err, "lynrir: cannot write '/nonexistent/dir/x.json': No such file or directory\n");
 }
 
 // One result per file, in command-line order, whatever worker took it.

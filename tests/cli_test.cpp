@@ -335,6 +335,37 @@ TEST(Command, GraphForms)
     EXPECT_EQ(Lynrir("--dump-graph=json --trace-parse " + file).status, 2);
 }
 
+// A usage error names the value that is wrong and the ones that are right.
+TEST(Command, ABadValueOfAnOptionIsNamed)
+{
+    std::string file = Source("v.src", "x := 1\n");
+    CommandRun color = Lynrir("--color=sometimes " + file);
+    EXPECT_EQ(color.status, 2);
+    EXPECT_EQ(color.out, "lynrir: bad value for --color: 'sometimes' (auto, always or never)\n");
+    EXPECT_EQ(Lynrir("--color=yes --color=no --color=never " + file).status, 0);
+}
+
+// With --diagnostics=json a file the command cannot read or write is a
+// JSON object as every message is (without a code: no message of the
+// catalog), not a plain line.
+TEST(Command, FileErrorsAreJsonWithJsonDiagnostics)
+{
+    std::string good = Source("good.src", "x := 1\nRETURN\n");
+    CommandRun r = testing_support::LynrirApart("--diagnostics=json /nonexistent/none.src " + good);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "{\"file\":\"/nonexistent/none.src\",\"line\":0,\"severity\":\"error\","
+                     "\"text\":\"cannot read '/nonexistent/none.src': No such file or directory\",\"notes\":[]}\n");
+    CommandRun output = testing_support::LynrirApart("--diagnostics=json -o /nonexistent/x " + good);
+    EXPECT_EQ(output.status, 2);
+    EXPECT_EQ(output.err, "{\"file\":\"/nonexistent/x\",\"line\":0,\"severity\":\"error\","
+                          "\"text\":\"cannot write '/nonexistent/x': No such file or directory\",\"notes\":[]}\n");
+    CommandRun sarif = testing_support::LynrirApart("--diagnostics=json --sarif /nonexistent/x.sarif " + good);
+    EXPECT_EQ(sarif.status, 2);
+    EXPECT_EQ(sarif.err, "{\"file\":\"/nonexistent/x.sarif\",\"line\":0,\"severity\":\"error\","
+                         "\"text\":\"cannot write the SARIF log '/nonexistent/x.sarif': No such file or "
+                         "directory\",\"notes\":[]}\n");
+}
+
 TEST(Command, TraceShowsReductionsAndErrors)
 {
     CommandRun r = Lynrir("--trace-parse " + Source("t.src", "x := )\n"));
