@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "lynerr.h"
 
@@ -168,6 +170,51 @@ TEST(DiagnosticCollector, KeepsCountsAndHandsOnInOrder)
     EXPECT_EQ(taken.size(), 1u);
     EXPECT_TRUE(quiet.All().empty());
     EXPECT_FALSE(quiet.HasErrors());
+}
+
+// A message held back until what follows bears it out keeps its place
+// before a later message, and becomes follow-on only when settled so;
+// messages reported in a FollowOnScope are follow-on, and counted apart.
+TEST_F(Messages, ProvisionalAndFollowOnMessages)
+{
+    lynerr::ReportProvisional(MSG_FUNCTION_NO_RETURN, nullptr, 2, 0, "f");
+    EXPECT_TRUE(lynerr::RunMessages().empty());
+    Qe2Error(MSG_SYNTAX, nullptr, 3, nullptr, 4);
+    lynerr::ReportProvisional(MSG_PROCEDURE_NO_RETURN, nullptr, 5, 0, "p");
+    lynerr::SettleProvisional(true);
+    lynerr::SettleProvisional(false);  // nothing held: nothing reported
+    {
+        lynerr::FollowOnScope followOn(true);
+        lynerr::FollowOnScope notThis(false);
+        Qe2Error(MSG_UNEXPECTED_ENDIF, nullptr, 6, nullptr, 1);
+    }
+    Qe2Error(MSG_SYNTAX, nullptr, 7, nullptr, 0);
+    std::vector<std::string> formatted;
+    for (const lynerr::Diagnostic &d : lynerr::RunMessages())
+        formatted.push_back(lynerr::Format(d));
+    EXPECT_EQ(formatted, (std::vector<std::string>{
+                             "m.src:2: warning: function f does not end with RETURN; RETURN NIL added [W0105]",
+                             "m.src:3:4: error: syntax error [E0200]",
+                             "m.src:5: warning: procedure p does not end with RETURN; RETURN added [W0106] (follow-on)",
+                             "m.src:6:1: error: END or ENDIF without a matching block [E0221] (follow-on)",
+                             "m.src:7: error: syntax error [E0200]",
+                         }));
+    EXPECT_EQ(lynerr::ErrorCount(), 3);
+    EXPECT_EQ(lynerr::WarningCount(), 2);
+
+    lynerr::DiagnosticCollector c;
+    for (const lynerr::Diagnostic &d : lynerr::RunMessages())
+        c.Report(d);
+    EXPECT_EQ(c.Errors(), 3);
+    EXPECT_EQ(c.FollowOnErrors(), 1);
+    EXPECT_EQ(c.Warnings(), 2);
+    EXPECT_EQ(c.FollowOnWarnings(), 1);
+
+    // A new run forgets what the last one held back.
+    lynerr::ReportProvisional(MSG_FUNCTION_NO_RETURN, nullptr, 2, 0, "f");
+    ErrInstall(file);
+    lynerr::SettleProvisional(false);
+    EXPECT_TRUE(lynerr::RunMessages().empty());
 }
 
 // The front end's messages and their notes reach the consumer the caller

@@ -49,7 +49,8 @@ const std::vector<MessageInfo> &Table();
 // What the hook of ErrSetCurrentFile answers; null without one.
 const char *CurrentFileName();
 
-// "FILE:LINE: error: TEXT [E0204]" ("FILE:LINE:COLUMN: ..." with a column)
+// "FILE:LINE: error: TEXT [E0204]" ("FILE:LINE:COLUMN: ..." with a column),
+// followed by " (follow-on)" for a follow-on message.
 std::string Format(const Diagnostic &m);
 // "FILE:LINE: note: TEXT"
 std::string FormatNote(const Diagnostic &n);
@@ -65,6 +66,26 @@ const std::vector<Diagnostic> &RunMessages();
 int ErrorCount();    // in this run (since the last ErrInstall)
 int WarningCount();
 int TotalErrorCount();  // in the whole process
+
+// Follow-on messages. While a FollowOnScope made with true lives, every
+// message reported is marked follow-on (Diagnostic::followOn).
+class FollowOnScope {
+public:
+    explicit FollowOnScope(bool on);
+    ~FollowOnScope();
+    FollowOnScope(const FollowOnScope &) = delete;
+    FollowOnScope &operator=(const FollowOnScope &) = delete;
+
+private:
+    bool on_;
+};
+// A message that stands only if what comes next bears it out (a routine
+// ended by a token that may turn out to be a syntax error): held back
+// until SettleProvisional reports it, marked follow-on when asked. Any
+// other message reported first settles it unmarked before itself, so the
+// messages keep the order of their reports.
+void ReportProvisional(uint32_t code, const char *file, int line, int column, const char *insert);
+void SettleProvisional(bool followOn);
 
 // Debug heap accounting; FailAfter(n) makes the allocation after n more
 // succeed-calls fail (tests of out-of-memory paths); -1 disables.

@@ -14,10 +14,13 @@ void DiagnosticCollector::Report(Diagnostic d)
     lastKept_ = d.severity != Severity::Warning || keepWarnings_;
     if (!lastKept_)
         return;
-    if (d.severity == Severity::Error)
+    if (d.severity == Severity::Error) {
         ++errors_;
-    else if (d.severity == Severity::Warning)
+        followOnErrors_ += d.followOn ? 1 : 0;
+    } else if (d.severity == Severity::Warning) {
         ++warnings_;
+        followOnWarnings_ += d.followOn ? 1 : 0;
+    }
     if (consumer_)
         consumer_->Report(d);
     kept_.push_back(std::move(d));
@@ -43,7 +46,7 @@ std::vector<Diagnostic> DiagnosticCollector::TakeAll()
 void DiagnosticCollector::Clear()
 {
     kept_.clear();
-    errors_ = warnings_ = 0;
+    errors_ = warnings_ = followOnErrors_ = followOnWarnings_ = 0;
     lastKept_ = false;
 }
 

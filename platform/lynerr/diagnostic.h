@@ -24,6 +24,10 @@ struct Diagnostic {
     int column = 0;     // 0 when unknown
     std::string text;   // the formatted text, its insert included
     std::vector<Diagnostic> notes = {};  // what the message leaves open and where, each a Note
+    // Follows only from an earlier error (its recovery, or text generated
+    // from what the error left): kept and counted apart, so that a viewer
+    // can leave it out.
+    bool followOn = false;
 };
 
 class DiagnosticConsumer {
@@ -49,9 +53,13 @@ public:
 
     const std::vector<Diagnostic> &All() const { return kept_; }
     std::vector<Diagnostic> TakeAll();
+    // Every error and warning kept, follow-on ones included.
     int Errors() const { return errors_; }
     int Warnings() const { return warnings_; }
     bool HasErrors() const { return errors_ > 0; }
+    // Of those, the follow-on ones.
+    int FollowOnErrors() const { return followOnErrors_; }
+    int FollowOnWarnings() const { return followOnWarnings_; }
     // Forget what was kept and counted (a new run).
     void Clear();
 
@@ -64,6 +72,8 @@ private:
     std::vector<Diagnostic> kept_;
     int errors_ = 0;
     int warnings_ = 0;
+    int followOnErrors_ = 0;
+    int followOnWarnings_ = 0;
     bool keepWarnings_ = true;
     bool lastKept_ = false;
     DiagnosticConsumer *consumer_ = nullptr;

@@ -31,6 +31,8 @@ struct Reporter {
     DiagnosticCollector run;      // the messages of the run (since the last ErrInstall)
     std::string runFile;          // the file given to ErrInstall
     int totalErrors = 0;
+    int followOnScopes = 0;       // FollowOnScope records alive
+    std::vector<Diagnostic> provisional;  // held back by ReportProvisional
     Reporter() { run.SetConsumer(&printer); }
 };
 
@@ -73,13 +75,38 @@ std::string FileOf(const char *file)
     return reporter().runFile;
 }
 
-void Report(uint32_t code, const char *file, int line, int column, const char *insert)
+Diagnostic Make(uint32_t code, const char *file, int line, int column, const char *insert)
+{
+    Diagnostic m{code, SeverityOf(code), FileOf(file), line, column, TextOf(code, insert)};
+    m.followOn = reporter().followOnScopes > 0;
+    return m;
+}
+
+void Keep(Diagnostic m)
 {
     Reporter &r = reporter();
-    Diagnostic m{code, SeverityOf(code), FileOf(file), line, column, TextOf(code, insert)};
     if (m.severity == Severity::Error)
         ++r.totalErrors;
     r.run.Report(std::move(m));
+}
+
+void Settle(bool followOn)
+{
+    std::vector<Diagnostic> held = std::move(reporter().provisional);
+    reporter().provisional.clear();
+    for (Diagnostic &m : held) {
+        m.followOn = m.followOn || followOn;
+        Keep(std::move(m));
+    }
+}
+
+// Messages held back go first, as they are: the order of the messages is
+// the order of their reports.
+void Report(uint32_t code, const char *file, int line, int column, const char *insert)
+{
+    if (!reporter().provisional.empty())
+        Settle(false);
+    Keep(Make(code, file, line, column, insert));
 }
 
 }  // namespace
@@ -117,7 +144,30 @@ std::string Format(const Diagnostic &m)
                   static_cast<unsigned>(m.code & 0xFFFFu));
     std::string where = Where(m.file, m.line, m.column);
     return where + ": " + (m.severity == Severity::Error ? "error" : "warning") + ": " + m.text +
-           " [" + number + "]";
+           " [" + number + "]" + (m.followOn ? " (follow-on)" : "");
+}
+
+FollowOnScope::FollowOnScope(bool on) : on_(on)
+{
+    if (on_)
+        ++reporter().followOnScopes;
+}
+
+FollowOnScope::~FollowOnScope()
+{
+    if (on_)
+        --reporter().followOnScopes;
+}
+
+void ReportProvisional(uint32_t code, const char *file, int line, int column, const char *insert)
+{
+    reporter().provisional.push_back(Make(code, file, line, column, insert));
+}
+
+void SettleProvisional(bool followOn)
+{
+    if (!reporter().provisional.empty())
+        Settle(followOn);
 }
 
 void SetOutput(FILE *out)
@@ -142,6 +192,7 @@ void ErrInstall(char *fileName)
     auto &r = lynerr::reporter();
     r.runFile = fileName ? fileName : "";
     r.run.Clear();
+    r.provisional.clear();  // what a run cut short held back
 }
 
 // A message without a source position. The only argument any caller passes
