@@ -747,19 +747,33 @@ int yylex()
 }
 
 namespace {
-// The column of buffer position p on the current line (0: before it).
-int ColumnAt(int p) { return std::max(p - scan.lineStart + 1, 0); }
+// The column of buffer position p on the current line (0: before it), as
+// the line stands in the caller's text: declaration lines inserted on it
+// before p take no columns.
+int ColumnAt(int p)
+{
+    int column = p - scan.lineStart + 1;
+    if (scan.lineStart <= scan.insertedStart && scan.insertedEnd <= p)
+        column -= scan.insertedEnd - scan.insertedStart;
+    return std::max(column, 0);
+}
+
+// Whether buffer position p lies in generated text: the declaration lines
+// inserted last, or the text appended after the source.
+bool IsGenerated(int p) { return (scan.insertedStart <= p && p < scan.insertedEnd) || p >= scan.generatedFrom; }
 }  // namespace
 
 int ScannerColumnOf(const ScanToken &token) { return ColumnAt(static_cast<int>(token.text - scan.Buf())); }
 
 int ScannerLastTokenColumn(int line)
 {
-    if (!scan.lastTokenHasColumn || line != run.currentLine)
+    if (!scan.lastTokenHasColumn || line != run.currentLine || IsGenerated(scan.lastTokenPos))
         return 0;
     // A run of line feeds has already moved the line start past itself.
     return ColumnAt(scan.lastTokenPos);
 }
+
+bool ScannerLastTokenGenerated() { return scan.lastTokenHasColumn && IsGenerated(scan.lastTokenPos); }
 
 bool ScannerOpenBracketString(int *line, int *column)
 {

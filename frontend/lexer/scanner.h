@@ -66,10 +66,13 @@ uint32_t ScannerKeywordContext();
 void ScannerResetContext();
 
 // Positions for messages about the token the parser was reading: the
-// 1-based column (in the scanned text) of the token yylex returned last, when
-// that token began on `line`, else 0 (a run of line feeds, the end of the
-// input, a token of another line).
+// 1-based column (in the caller's text) of the token yylex returned last,
+// when that token began on `line`, else 0 (a run of line feeds, the end of
+// the input, a token of another line, a token of generated text).
 int ScannerLastTokenColumn(int line);
+// Whether the token yylex returned last lies in text generated for a class
+// (its declaration lines or its initComponent method); not the end of input.
+bool ScannerLastTokenGenerated();
 // Whether the input ended inside a bracket string that no "]" closed on its
 // line; then the line and column of its "[".
 bool ScannerOpenBracketString(int *line, int *column);
