@@ -163,6 +163,7 @@ const Switch kSwitches[] = {
     {"warnings", [](Command &c, bool on) { c.unit.warnings = on; }},
     {"warnings-as-errors", [](Command &c, bool on) { c.warningsAsErrors = on; }},
     {"show-generated", [](Command &c, bool on) { c.showGenerated = on; }},
+    {"all-messages", [](Command &c, bool on) { c.allMessages = on; }},
     {"color", [](Command &c, bool on) { c.color = on ? ColorMode::Always : ColorMode::Never; }},
     {"short-names", [](Command &c, bool on) { RecordSwitch(c, 23, !on); }},
     {"doc", [](Command &c, bool on) { RecordSwitch(c, 44, on); }},
@@ -414,6 +415,12 @@ std::string HelpText()
         "  -Werror, --warnings-as-errors\n"
         "                        warnings count as errors for the exit status\n"
         "                        (-Wno-error: they do not)\n"
+        "  --all-messages        also show the follow-on messages: those that only\n"
+        "                        follow from an earlier error (a warning about a\n"
+        "                        routine the error cut short, a keyword whose block\n"
+        "                        the error dropped), marked (follow-on); without it\n"
+        "                        the closing count says how many were left out. JSON\n"
+        "                        and SARIF always hold them, marked followOn\n"
         "  --explain CODE        what message CODE means, what causes it, an example\n"
         "                        and how to fix it (CODE: E0218, W0105, 218, 0xC00000DA)\n"
         "  --list-messages       every message with its code and severity\n"

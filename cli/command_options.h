@@ -50,6 +50,7 @@ struct Command {
     ColorMode color = ColorMode::Auto;
     bool warningsAsErrors = false;
     bool showGenerated = false;  // a note for each method the front end generates
+    bool allMessages = false;  // show the follow-on messages too (text)
 
     int jobs = 1;
 

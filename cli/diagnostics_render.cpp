@@ -60,6 +60,8 @@ void AppendOne(std::string &out, const lynerr::Diagnostic &d, SourceLines &sourc
         out += CodeName(d.code, d.severity);
         out += ']';
     }
+    if (d.followOn)
+        out += " (follow-on)";
     out += '\n';
     const std::string *source = d.line > 0 ? sources.Line(d.file, d.line) : nullptr;
     if (!source)
@@ -96,23 +98,27 @@ void TextRenderer::Report(const lynerr::Diagnostic &d)
 
 void TextRenderer::Note(const lynerr::Diagnostic &n) { Report(n); }
 
-std::string CountLine(int errors, int warnings, bool warningsAsErrors)
+std::string CountLine(int errors, int warnings, bool warningsAsErrors, int followOnLeftOut)
 {
-    if (errors == 0 && warnings == 0)
+    if (errors == 0 && warnings == 0 && followOnLeftOut == 0)
         return "";
+    auto counted = [](int n, const char *word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); };
     std::string out;
-    auto count = [&](int n, const char *word) {
-        if (!out.empty())
-            out += ", ";
-        out += std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-    };
-    if (errors)
-        count(errors, "error");
+    if (errors || !warnings)
+        out = counted(errors, "error");
     if (warnings)
-        count(warnings, "warning");
+        out += (out.empty() ? "" : ", ") + counted(warnings, "warning");
     out += " generated";
+    std::string remarks;
     if (warnings && warningsAsErrors)
-        out += " (warnings treated as errors)";
+        remarks = "warnings treated as errors";
+    if (followOnLeftOut) {
+        remarks += remarks.empty() ? "" : "; ";
+        remarks += counted(followOnLeftOut, "follow-on message") + " not shown; --all-messages shows " +
+                   (followOnLeftOut == 1 ? "it" : "them");
+    }
+    if (!remarks.empty())
+        out += " (" + remarks + ")";
     return out + ".\n";
 }
 

@@ -1,6 +1,7 @@
-// Messages for people: "FILE:LINE:COL: error: TEXT [E0218]", the source line
-// under it with a caret at the column, notes the same way, colour on
-// request, and the closing count.
+// Messages for people: "FILE:LINE:COL: error: TEXT [E0218]" (and
+// " (follow-on)" after a follow-on message), the source line under it with a
+// caret at the column, notes the same way, colour on request, and the
+// closing count.
 #pragma once
 
 #include <cstdio>
@@ -31,8 +32,11 @@ private:
     RenderStyle style_;
 };
 
-// "2 errors, 1 warning generated." ("" when there is nothing to count).
-std::string CountLine(int errors, int warnings, bool warningsAsErrors);
+// "2 errors, 1 warning generated." ("" when there is nothing to count), of
+// the messages shown; with followOnLeftOut the messages left out, as
+// "1 error generated (3 follow-on messages not shown; --all-messages shows
+// them)."
+std::string CountLine(int errors, int warnings, bool warningsAsErrors, int followOnLeftOut = 0);
 
 // Whether --color=auto colours: standard error is a terminal, TERM is not
 // "dumb" and NO_COLOR is unset or empty.

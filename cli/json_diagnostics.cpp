@@ -34,7 +34,10 @@ std::string JsonDiagnosticLine(const lynerr::Diagnostic &d)
         AppendPosition(out, d.notes[i]);
         out += ",\"text\":" + JsonString(d.notes[i].text) + "}";
     }
-    out += "]}\n";
+    out += "]";
+    if (d.followOn)
+        out += ",\"followOn\":true";
+    out += "}\n";
     return out;
 }
 

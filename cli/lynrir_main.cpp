@@ -69,18 +69,21 @@ bool WriteWhole(const std::string &path, const std::string &text)
 }
 
 // What the files found: every file's diagnostics go into one collector of
-// the command's, whose consumer shows each as it comes (text or JSON); its
-// counts make the closing line and the exit status, and what it kept the
-// SARIF log.
+// the command's, and those shown to its consumer (text or JSON). The text
+// leaves the follow-on messages out unless --all-messages asks for them;
+// JSON lines and the SARIF log hold them all, marked. The counts of what
+// was shown make the closing line; the collector's counts, follow-on
+// messages included, the exit status (a file with only follow-on errors
+// still has errors); what it kept, the SARIF log.
 class Report {
 public:
     Report(const cli::Command &cmd, cli::SourceLines &sources)
         : cmd_(cmd), text_(stderr, sources, Style(cmd)), json_(stderr)
     {
         if (cmd.diagnostics == cli::DiagnosticsFormat::Json)
-            all_.SetConsumer(&json_);
+            shown_ = &json_;
         else
-            all_.SetConsumer(&text_);
+            shown_ = &text_;
     }
 
     void File(const cli::FileResult &r)
@@ -90,17 +93,29 @@ public:
             FileError(cmd_, r.name, r.failure);
             failures_.push_back(r.failure);
         }
-        for (const lynerr::Diagnostic &d : r.diagnostics.All())
+        // A file whose every error is follow-on shows those errors: nothing
+        // else would say why it failed.
+        const lynerr::DiagnosticCollector &found = r.diagnostics;
+        const bool onlyFollowOnErrors = found.HasErrors() && found.Errors() == found.FollowOnErrors();
+        for (const lynerr::Diagnostic &d : found.All()) {
             all_.Report(d);
+            if (!Shows(d, onlyFollowOnErrors)) {
+                ++leftOut_;
+                continue;
+            }
+            shown_->Report(d);
+            shownErrors_ += d.severity == lynerr::Severity::Error ? 1 : 0;
+            shownWarnings_ += d.severity == lynerr::Severity::Warning ? 1 : 0;
+        }
         std::fflush(stderr);
     }
 
     // The closing count, the SARIF log; the exit status.
     int Finish()
     {
-        const int errors = all_.Errors(), warnings = all_.Warnings();
         if (cmd_.diagnostics == cli::DiagnosticsFormat::Text)
-            Write(stderr, cli::CountLine(errors, warnings, cmd_.warningsAsErrors));
+            Write(stderr, cli::CountLine(shownErrors_, shownWarnings_, cmd_.warningsAsErrors, leftOut_));
+        const int errors = all_.Errors(), warnings = all_.Warnings();
         int status = !failures_.empty() ? 2 : (errors > 0 || (cmd_.warningsAsErrors && warnings > 0)) ? 1 : 0;
         if (!cmd_.sarif.empty() && !WriteWhole(cmd_.sarif, cli::SarifLog(Findings(), failures_))) {
             FileError(cmd_, cmd_.sarif, CannotWrite("the SARIF log '" + cmd_.sarif + "'"));
@@ -121,6 +136,12 @@ private:
         return findings;
     }
 
+    bool Shows(const lynerr::Diagnostic &d, bool onlyFollowOnErrors) const
+    {
+        return !d.followOn || cmd_.allMessages || cmd_.diagnostics == cli::DiagnosticsFormat::Json ||
+               (onlyFollowOnErrors && d.severity == lynerr::Severity::Error);
+    }
+
     static cli::RenderStyle Style(const cli::Command &cmd)
     {
         cli::RenderStyle style;
@@ -132,7 +153,9 @@ private:
     const cli::Command &cmd_;
     cli::TextRenderer text_;
     cli::JsonRenderer json_;
+    lynerr::DiagnosticConsumer *shown_;
     lynerr::DiagnosticCollector all_;
+    int shownErrors_ = 0, shownWarnings_ = 0, leftOut_ = 0;
     std::vector<std::string> failures_;
 };
 

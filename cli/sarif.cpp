@@ -80,6 +80,8 @@ std::string Result(const lynerr::Diagnostic &d)
         }
         out += "]";
     }
+    if (d.followOn)
+        out += ",\"properties\":{\"followOn\":true}";
     return out + "}";
 }
 

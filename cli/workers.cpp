@@ -20,6 +20,9 @@ namespace {
 
 // ---- The payload of a record ----
 
+// A diagnostic's severity word carries its follow-on mark.
+constexpr uint32_t kFollowOnBit = 0x100;
+
 class Writer {
 public:
     void U32(uint32_t v)
@@ -35,7 +38,7 @@ public:
     }
     void Diag(const lynerr::Diagnostic &d)
     {
-        U32(static_cast<uint32_t>(d.severity));
+        U32(static_cast<uint32_t>(d.severity) | (d.followOn ? kFollowOnBit : 0u));
         U32(d.code);
         Str(d.file);
         I32(d.line);
@@ -82,7 +85,9 @@ public:
     lynerr::Diagnostic Diag(int depth = 0)
     {
         lynerr::Diagnostic d{};
-        d.severity = static_cast<lynerr::Severity>(U32() % 3);
+        const uint32_t severity = U32();
+        d.severity = static_cast<lynerr::Severity>((severity & ~kFollowOnBit) % 3);
+        d.followOn = (severity & kFollowOnBit) != 0;
         d.code = U32();
         d.file = Str();
         d.line = I32();

@@ -20,10 +20,11 @@ using testing_support::GraphTextAndMessages;
 using testing_support::LynrirApart;
 using testing_support::Source;
 
-// The same for the file at path through the command, in a fresh process.
+// The same for the file at path through the command, in a fresh process
+// (every message, follow-on ones included).
 std::string RenderedByTheCommand(const std::string &path, const std::string &switches)
 {
-    CommandRun run = LynrirApart(switches + " --pp=none --dump-graph=text " + path);
+    CommandRun run = LynrirApart(switches + " --pp=none --all-messages --dump-graph=text " + path);
     // The graph without the line that names its file.
     const std::string header = "file: " + path + "\n";
     std::string r = run.out.rfind(header, 0) == 0 ? run.out.substr(header.size()) : run.out;
