@@ -45,9 +45,15 @@ const Golden kGoldens[] = {
      "FILE:2: note: the IF opened at line 2 is not closed\n"
      "    2 |   IF x\n"
      "1 error generated.\n"},
-    // The routine before ENDDO is complete once ENDDO cannot go on with it.
+    // The routine before ENDDO is complete once ENDDO cannot go on with it;
+    // what follows ENDDO may belong to it, so its warning is follow-on.
     {"a misplaced keyword", "x := 1\nENDDO\n", "",
-     "FILE:1: warning: procedure MAIN does not end with RETURN; RETURN added [W0106]\n"
+     "FILE:2:1: error: ENDDO without a matching WHILE [E0222]\n"
+     "    2 | ENDDO\n"
+     "      | ^\n"
+     "1 error generated (1 follow-on message not shown; --all-messages shows it).\n"},
+    {"--all-messages shows the follow-on ones, marked", "x := 1\nENDDO\n", "--all-messages",
+     "FILE:1: warning: procedure MAIN does not end with RETURN; RETURN added [W0106] (follow-on)\n"
      "    1 | x := 1\n"
      "FILE:2:1: error: ENDDO without a matching WHILE [E0222]\n"
      "    2 | ENDDO\n"

@@ -15,10 +15,12 @@
 #include "lynerr.h"
 #include "parser/actions.h"
 #include "parser/engine_tables.h"
+#include "parser/follow_on.h"
 #include "parser/parse_lookup.h"
 #include "parser/parse_state.h"
 #include "parser/parse_trace.h"
 #include "parser/parser.h"
+#include "parser/routine_support.h"
 #include "parser/syntax_error.h"
 
 namespace {
@@ -47,8 +49,14 @@ RuleInfo rules[YYNRULES];
 bool rulesReady = false;
 bool rulesWithActions = false;
 
-// yylex answers 0 at the end of the input, a token number otherwise.
-int ReadToken() { return yylex(); }
+// yylex answers 0 at the end of the input, a token number otherwise. The
+// parse went on past the token that ended a routine: its routine-end
+// warnings stand.
+int ReadToken()
+{
+    SettleRoutineEndWarnings(false);
+    return yylex();
+}
 
 void TraceReduce(int rule)
 {
@@ -203,6 +211,9 @@ constexpr int kParseGoesOn = -1;
     // third shift on.
     const uint64_t since = p.shifts - p.shiftsAtError;
     const int yyerrflag = since >= 3 ? 0 : 3 - static_cast<int>(since);
+    // The token that ended a routine is an error: its routine-end warnings
+    // follow from it.
+    SettleRoutineEndWarnings(true);
     if (yyerrflag == 3) {
         if (p.yychar == 0)
             return 1;
@@ -212,12 +223,13 @@ constexpr int kParseGoesOn = -1;
     if (yyerrflag == 0) {
         engine.errorTop = static_cast<int>(p.top);
         TraceSyntaxError(p.yychar);
-        SyntaxError("syntax error", p.yychar);
+        ReportSyntaxError(p.yychar);
     }
     p.shiftsAtError = p.shifts;
     // The value pushed with the error token is the current yyval: the one
     // pushed last, still on top.
     const LData value = engine.values[p.top];
+    const ptrdiff_t errorTop = p.top;
     int target = -1;
     for (; p.top >= 0; --p.top) {
         target = ParseShiftTarget(engine.states[p.top], YYERRCODE);
@@ -226,6 +238,7 @@ constexpr int kParseGoesOn = -1;
     }
     if (p.top < 0)
         return 1;
+    NoteRecovery(engine.states, p.top + 1, errorTop);
     if (!Push(p, target, value))
         return Overflow();
     return kParseGoesOn;
@@ -314,6 +327,9 @@ int yyparse()
 {
     engine.errorTop = -1;
     ParseStateReset();
+    ResetRecoveries();
     PrepareRuleActions();
-    return ParseTraced() ? Parse<true>() : Parse<false>();
+    const int result = ParseTraced() ? Parse<true>() : Parse<false>();
+    SettleRoutineEndWarnings(false);  // the input ended after the routine
+    return result;
 }

@@ -10,7 +10,7 @@ using namespace actions;
 void BeginInlineMethodBody()
 {
     parse.inMethod = 1;
-    parse.routineParamCount = 0;
+    BeginRoutine();
 }
 
 void BuildInlineMethod(LData &yyval, LData *rhs, const InlineForm &form, const MethodMemberKinds &kinds)

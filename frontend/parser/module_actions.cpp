@@ -4,6 +4,7 @@
 #include "component/component_model.h"
 #include "lyncbe.h"
 #include "parser/action_support.h"
+#include "parser/follow_on.h"
 #include "parser/routine_support.h"
 
 using namespace actions;
@@ -204,20 +205,20 @@ void FunctionMark(LData &, LData *)  // 44
 {
     parse.inFunction = 1;
     parse.inMethod = 0;
-    parse.routineParamCount = 0;
+    BeginRoutine();
 }
 
 void ProcedureMark(LData &, LData *)  // 47, 49, 51
 {
     parse.inFunction = 0;
     parse.inMethod = 0;
-    parse.routineParamCount = 0;
+    BeginRoutine();
 }
 
 void MethodMark(LData &, LData *)  // 53, 55
 {
     parse.inMethod = 1;
-    parse.routineParamCount = 0;
+    BeginRoutine();
 }
 
 void FunctionHeading(LData &yyval, LData *rhs)  // 45, 48
@@ -288,10 +289,13 @@ void QualifiedClassMethodName(LData &yyval, LData *rhs)  // 59
     SetText(yyval, mangleClassMethod(Text(rhs[1]), Text(rhs[3])));
 }
 
-// 58, 60: a method name without its class belongs to the class declared last.
+// 58, 60: a method name without its class belongs to the class declared
+// last. When a recovery lost that class, what is said about the method's
+// class is follow-on.
 void UnqualifiedName(LData &yyval, LData *rhs, Mangler mangle)
 {
     const LData &name = rhs[1];
+    lynerr::FollowOnScope followOn(LastClassDropped());
     if (parse.classCount == 0) {
         ErrorAtLine(MSG_METHOD_WITHOUT_CLASS, name.line, 0);
         return;  // the plain name stays

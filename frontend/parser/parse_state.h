@@ -21,6 +21,11 @@ struct ParseState {
     int32_t classCount = 0;
     char currentClassName[256] = {};  // not reset between parses
     int32_t currentVisibility = 3;    // 1 HIDDEN, 2 PROTECTED, 3 EXPORTED or PUBLISHED
+    // The parser's recoveries (RecoveryCount) when the routine being parsed
+    // began, and whether its routine-end warnings wait for the next token
+    // (routine_support.h).
+    uint32_t recoveriesAtRoutine = 0;
+    bool routineEndWarningsHeld = false;
     // Routine nodes of the inline methods of the class being declared, in
     // source order; they join the top-level chain after the class node.
     // A class may hold any number of them.

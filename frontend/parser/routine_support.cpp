@@ -5,6 +5,7 @@
 
 #include "lyncbe.h"
 #include "parser/action_support.h"
+#include "parser/follow_on.h"
 
 using namespace actions;
 
@@ -41,7 +42,39 @@ uintptr_t LastOf(uintptr_t n)
     return n;
 }
 
+bool RecoveredInRoutine() { return RecoveryCount() > parse.recoveriesAtRoutine; }
+
+// W0105, W0106 or W0107 at line (see FinishRoutineBody).
+void RoutineEndWarning(uint32_t code, int line, const char *insert)
+{
+    if (RecoveredInRoutine()) {
+        lynerr::FollowOnScope followOn(true);
+        Qe2Va1Warning(code, nullptr, line, 0, insert);
+        return;
+    }
+    lynerr::ReportProvisional(code, nullptr, line, 0, insert);
+    parse.routineEndWarningsHeld = true;
+}
+
 }  // namespace
+
+void BeginRoutine()
+{
+    parse.routineParamCount = 0;
+    parse.recoveriesAtRoutine = RecoveryCount();
+}
+
+void SettleHeldRoutineEndWarnings(bool followOn)
+{
+    parse.routineEndWarningsHeld = false;
+    lynerr::SettleProvisional(followOn);
+}
+
+void ReturnWarning(uint32_t code, int line)
+{
+    lynerr::FollowOnScope followOn(RecoveredInRoutine());
+    WarningAtLine(code, line, 0);
+}
 
 uintptr_t FinishRoutineBody(uintptr_t routine, uintptr_t body)
 {
@@ -50,19 +83,19 @@ uintptr_t FinishRoutineBody(uintptr_t routine, uintptr_t body)
     std::string method = MethodText(name);
     if (!body) {
         if (parse.inFunction)
-            Qe2Va1Warning(MSG_FUNCTION_NO_RETURN, nullptr, line, 0, name);
+            RoutineEndWarning(MSG_FUNCTION_NO_RETURN, line, name);
         if (parse.inMethod)
-            Qe2Va1Warning(MSG_METHOD_NO_RETURN, nullptr, line, 0, method.c_str());
+            RoutineEndWarning(MSG_METHOD_NO_RETURN, line, method.c_str());
         return NewReturnNil(line);
     }
     uintptr_t last = LastOf(body);
     if (Node(last).kind != NK_RETURN) {
         if (parse.inFunction)
-            Qe2Va1Warning(MSG_FUNCTION_NO_RETURN, nullptr, line, 0, name);
+            RoutineEndWarning(MSG_FUNCTION_NO_RETURN, line, name);
         else if (!parse.inMethod)
-            Qe2Va1Warning(MSG_PROCEDURE_NO_RETURN, nullptr, line, 0, name);
+            RoutineEndWarning(MSG_PROCEDURE_NO_RETURN, line, name);
         if (parse.inMethod)
-            Qe2Va1Warning(MSG_METHOD_NO_RETURN, nullptr, line, 0, method.c_str());
+            RoutineEndWarning(MSG_METHOD_NO_RETURN, line, method.c_str());
         SnodeAppendNext(G(), last, NewReturnNil(line));
     }
     return body;

@@ -1,6 +1,7 @@
 // Statement actions: statement lists, IF and DO CASE chains, loops, DO
 // calls, sequences, and the checks of RETURN, LOOP and EXIT.
 #include "parser/action_support.h"
+#include "parser/routine_support.h"
 
 using namespace actions;
 
@@ -363,7 +364,7 @@ void Return(LData &yyval, LData *rhs)  // 128
         return;
     }
     if (parse.inFunction && !parse.inMethod)
-        WarningAtLine(MSG_FUNCTION_RETURN_NO_VALUE, rhs[1].line, 0);
+        ReturnWarning(MSG_FUNCTION_RETURN_NO_VALUE, rhs[1].line);
     uint32_t r = Snode(G(), NK_RETURN, rhs[1]);
     SnodeSetLeft(G(), r, SnodeNil(G(), rhs[1]));
     SetNode(yyval, r);
@@ -377,7 +378,7 @@ void ReturnValue(LData &yyval, LData *rhs)  // 129
     if (parse.inFunction || parse.inMethod) {
         SnodeSetLeft(G(), r, rhs[2].value);
     } else {
-        WarningAtLine(MSG_PROCEDURE_RETURN_VALUE, rhs[1].line, 0);
+        ReturnWarning(MSG_PROCEDURE_RETURN_VALUE, rhs[1].line);
         SnodeSetLeft(G(), r, SnodeNil(G(), rhs[1]));
     }
     SetNode(yyval, r);
