@@ -13,6 +13,7 @@
 #include "driver/run_state.h"
 #include "lynerr.h"
 #include "lynrir/lynrir.h"
+#include "parser/follow_on.h"
 #include "parser/member_flags.h"
 
 namespace {
@@ -96,9 +97,38 @@ int ResetComponentModel()
     model.pendingParameters.DeleteAll();
     model.declarationsDue = false;
     model.earlyImplementations.clear();
+    model.classOpen = model.classBroken = false;
+    model.recoveriesAtClass = 0;
     const char *file = CurrentFile();
     SetText(model.runFile, file ? file : "");
     return 0;
+}
+
+bool ClassHadRecovery() { return RecoveryCount() > model.recoveriesAtClass; }
+
+void DiscardClassMembers()
+{
+    ComponentClass &c = model.currentClass;
+    c.Clear();
+    c.baseClasses.DeleteAll();
+    c.properties.DeleteAll();
+    c.events.DeleteAll();
+    c.methods.DeleteAll();
+    c.file.Release();
+    model.pendingMember.Clear();
+    model.pendingParameters.DeleteAll();
+    model.declarationsDue = false;
+}
+
+// Not in the component trace: the stand-ins it was made for had no such
+// call.
+void BeginClass()
+{
+    if (model.classOpen && ClassHadRecovery())
+        DiscardClassMembers();
+    model.classOpen = true;
+    model.recoveriesAtClass = RecoveryCount();
+    model.classBroken = false;
 }
 
 int BeginPublished()
@@ -309,10 +339,16 @@ int EndClass(LData *name)
 {
     ComponentTrace("EndClass", {TraceText(name)});
     ComponentClass &c = model.currentClass;
+    model.classOpen = false;
     if (!name)
         return c.published == 1 ? 4 : 0;
     SetText(c.name, TextOf(name));
     RememberClassFile();
+    if (model.classBroken) {
+        WriteDocumentationFile(c);
+        DiscardClassMembers();
+        return 0;
+    }
 
     DynString source;
     c.EmitInitEntry(source);

@@ -12,6 +12,10 @@
 // FrontEnd, at the start of a run: the model becomes idle, without the
 // classes, members and parameters of the previous run.
 int ResetComponentModel();
+// The scanner, at every CLASS keyword (a class declaration begins). A class
+// begun before that never ended, and the parser recovered from a syntax
+// error since it began: recovery dropped it, and its members go.
+void BeginClass();
 // The scanner, at every PUBLISHED keyword.
 int BeginPublished();
 // The parameter rules, for a parameter written with AS (prefix and type may
@@ -44,7 +48,9 @@ void SetBaseClasses(LData *list);            // node index of the first FROM nam
 // Null name (a class without FROM): 4 when the class has a PUBLISHED
 // section, else 0, and the class stays current. With a name the class is
 // finished: its initComponent source is added to the scanner's text, its
-// documentation written, and it joins the finished classes.
+// documentation written, and it joins the finished classes. A class whose
+// declaration had a syntax error (by its ENDCLASS) is documented only: no
+// initComponent, no accessors.
 int EndClass(LData *name);
 
 // A METHOD routine was defined (name: the mangled method name); it may
@@ -53,7 +59,9 @@ int NoteMethodImplementation(LData *name);
 // The scanner, at ENDCLASS: nonzero when generated declaration lines go
 // after the keyword (the scanner then returns EXPORTED). They are made and
 // inserted at the next token request, once the parser has reduced the
-// class's last member.
+// class's last member. A class whose declaration had a syntax error gets
+// none: the parser may have lost it, and the lines would be read outside
+// any class.
 int ExpandClassEnd();
 // FrontEnd, after the parse: adds the accessor methods still missing.
 int CompleteComponents(_sgraph *g);

@@ -17,6 +17,12 @@ struct ComponentModel {
 
     DynString runFile;              // the file of the run, from ResetComponentModel on
     bool declarationsDue = false;   // ExpandClassEnd has promised the scanner declaration lines
+    // The class being declared: begun (its CLASS keyword) and not ended
+    // yet; the parser's recoveries when it began; and whether it had one
+    // by its ENDCLASS, which leaves it without generated text.
+    bool classOpen = false;
+    uint32_t recoveriesAtClass = 0;
+    bool classBroken = false;
     // Mangled names of METHOD definitions met before their class ended.
     std::vector<std::string> earlyImplementations;
 };
@@ -28,6 +34,14 @@ void RememberClassFile();
 // The file a class was declared in: its own, else the current file, else
 // the run's, else (nothing known at all) the class's name.
 const char *ClassFileOf(const ComponentClass &c);
+
+// Whether the parser recovered from a syntax error since the current class
+// began: the parse may have lost the class, and text generated for it
+// would be read outside it.
+bool ClassHadRecovery();
+// The current class's members, pending member and parameters go, as after
+// a finished class, but nothing is generated from them.
+void DiscardClassMembers();
 
 // --- Generated text and where it goes ---
 

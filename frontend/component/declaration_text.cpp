@@ -82,6 +82,10 @@ int ExpandClassEnd()
     RememberClassFile();
     if (c.published == 0 || c.declarationsEmitted != 0 || model.declarationsDue)
         return 0;
+    if (ClassHadRecovery()) {
+        model.classBroken = true;
+        return 0;
+    }
     model.declarationsDue = true;
     ScannerAtNextToken(InsertDueDeclarations);
     return 1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "char_class.h"
+#include "component/component_model.h"
 #include "driver/output_sink.h"
 #include "driver/run_state.h"
 #include "lexer/directives.h"
@@ -44,6 +45,7 @@ int Flagged(int token, uint32_t flags)
 
 int ClassWithFlag(uint32_t flag)
 {
+    BeginClass();
     scanContext.keywordContext = 0x3;
     return Flagged(CLASS, flag);
 }

@@ -30,13 +30,15 @@ int ExpectOperandAfter(int token)
 
 }  // namespace
 
-// PUBLISHED and ENDCLASS tell the component model; an ENDCLASS after which
-// it inserted generated declarations comes out as EXPORTED.
+// CLASS, PUBLISHED and ENDCLASS tell the component model; an ENDCLASS after
+// which it inserted generated declarations comes out as EXPORTED.
 int RecogniseKeyword(const KeywordRow &row)
 {
     scanContext.expectOperand = ExpectOperandAfter(row.token);
     if (row.contextAfter && !IsAssignmentLevel(row.token))
         scanContext.keywordContext = row.contextAfter;
+    if (row.token == CLASS)
+        BeginClass();
     if (row.token == PUBLISHED)
         BeginPublished();
     if (row.token == ENDCLASS && ExpandClassEnd())
