@@ -2,6 +2,7 @@
 // a --NAME and a --no-NAME form (and takes =yes/=no, =on/=off, =1/=0).
 #include "command_options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -77,6 +78,34 @@ bool ParseNumber(const char *text, int &value)
         return false;
     value = static_cast<int>(static_cast<uint32_t>(v));
     return true;
+}
+
+// A size for --max-file-size: a number of bytes, or of KiB, MiB or GiB with
+// K, M or G after it; from 1 byte to 4 GiB (the front end takes a 32-bit
+// length).
+bool ParseSize(const std::string &text, uint64_t &bytes)
+{
+    static constexpr struct {
+        char suffix;
+        int shift;
+    } kUnits[] = {{'K', 10}, {'M', 20}, {'G', 30}};
+    size_t digits = 0;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+        ++digits;
+    if (digits == 0 || digits > 10 || text.size() > digits + 1)
+        return false;
+    int shift = 0;
+    if (text.size() > digits) {
+        const char suffix = static_cast<char>(std::toupper(static_cast<unsigned char>(text[digits])));
+        shift = -1;
+        for (const auto &u : kUnits)
+            if (u.suffix == suffix)
+                shift = u.shift;
+        if (shift < 0)
+            return false;
+    }
+    bytes = std::stoull(text.substr(0, digits)) << shift;
+    return bytes >= 1 && bytes <= (uint64_t{4} << 30);
 }
 
 template <typename T>
@@ -337,6 +366,12 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
                 error = "--pp takes light or none: '" + value + "'";
                 return false;
             }
+        } else if (TakeValue(arg, nullptr, "max-file-size", argc, argv, i, value, error)) {
+            if (!error.empty() || !ParseSize(value, cmd.unit.maxFileSize)) {
+                error = "--max-file-size takes a size from 1 to 4G (bytes, or K, M or G after the number): '" +
+                        value + "'";
+                return false;
+            }
         } else if (arg == "--option" || arg.rfind("--option=", 0) == 0) {
             std::string spec;
             if (arg == "--option") {
@@ -437,6 +472,9 @@ std::string HelpText()
         "                        file's own directory for #include \"FILE\")\n"
         "  -D NAME[=TEXT], --define=NAME[=TEXT]\n"
         "                        define NAME as TEXT (default 1) before each file\n"
+        "  --max-file-size=SIZE  refuse a file or include larger than SIZE bytes (K, M\n"
+        "                        or G after the number: KiB, MiB, GiB; default 2G, at\n"
+        "                        most 4G)\n"
         "\n"
         "Compiling:\n"
         "  -j N, --jobs=N        compile in N worker processes; messages and output\n"

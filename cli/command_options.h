@@ -1,10 +1,12 @@
 // The command's option definitions and switch parsing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "preprocess.h"
+#include "source_reading.h"
 
 namespace cli {
 
@@ -32,6 +34,7 @@ struct UnitSettings {
     bool warnings = true;     // false: warnings are left out (-w)
     bool tokens = false;      // the token listing, as TokenListing lines
     bool traceParse = false;  // the parse trace, as ParseTrace lines
+    uint64_t maxFileSize = lyntext::kDefaultMaxFileSize;  // a larger file or include is not read
 };
 
 struct Command {

@@ -114,7 +114,7 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
     std::string_view source;
     if (given) {
         source = *given;
-    } else if (ReadSourceFile(path, block, reason)) {
+    } else if (ReadSourceFile(path, block, reason, cmd.unit.maxFileSize)) {
         source = {block.data() ? block.data() : "", block.size()};
     } else {
         r.failed = true;

@@ -88,6 +88,7 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
         pp::Options options;
         options.includeDirs = settings.includeDirs;
         options.defines = settings.defines;
+        options.maxFileSize = settings.maxFileSize;
         pre = pp::Preprocess(file, text, options);
         for (const lynerr::Diagnostic &d : pre.diagnostics.All())
             r.diagnostics.Report(d);

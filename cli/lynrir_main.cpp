@@ -239,11 +239,12 @@ int Run(int argc, char **argv)
     // under messages and a worker process can compile it.
     std::map<std::string, std::string> texts;
     cli::SourceLines sources;
+    std::string standardInputReason;
     for (const std::string &file : cmd.files) {
-        if (file != "-" || texts.count(file))
+        if (file != "-" || texts.count(file) || !standardInputReason.empty())
             continue;
-        std::string text, reason;
-        if (cli::ReadSourceFile(file, text, reason)) {
+        std::string text;
+        if (cli::ReadSourceFile(file, text, standardInputReason, cmd.unit.maxFileSize)) {
             sources.Add(cli::kStandardInputName, text);
             texts[file] = std::move(text);
         }
@@ -267,7 +268,7 @@ int Run(int argc, char **argv)
             if (file == "-" && given == texts.end()) {  // "-" that could not be read
                 r.name = cli::kStandardInputName;
                 r.failed = true;
-                r.failure = "cannot read the standard input";
+                r.failure = "cannot read the standard input: " + standardInputReason;
             } else {
                 r = cli::CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, outputs);
             }

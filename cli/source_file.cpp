@@ -1,16 +1,18 @@
 // Reading a source file: POSIX reads straight into the text's own block, so
 // that every failure, a directory included, comes with the system's reason,
-// and the text is neither copied nor held twice.
+// the text is neither copied nor held twice, and no more than the size limit
+// is ever read.
 #include "source_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
 namespace cli {
 
@@ -43,26 +45,46 @@ size_t JoinCrlf(char *text, size_t size)
 
 }  // namespace
 
+SourceText &SourceText::operator=(SourceText &&other) noexcept
+{
+    if (this != &other) {
+        Release();
+        block_ = std::exchange(other.block_, nullptr);
+        start_ = std::exchange(other.start_, 0);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+void SourceText::Release()
+{
+    if (block_)
+        munmap(block_, capacity_);
+    block_ = nullptr;
+    start_ = size_ = capacity_ = 0;
+}
+
+// errno ENOMEM when there is no room.
 bool SourceText::Grow(size_t capacity)
 {
     if (capacity <= capacity_)
         return true;
-    std::unique_ptr<char[]> block(new (std::nothrow) char[capacity]);
-    if (!block) {
-        errno = ENOMEM;
+    void *block = block_ ? mremap(block_, capacity_, capacity, MREMAP_MAYMOVE)
+                         : mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
         return false;
-    }
-    if (size_)
-        std::memcpy(block.get(), data_.get(), size_);
-    data_ = std::move(block);
+    block_ = static_cast<char *>(block);
     capacity_ = capacity;
     return true;
 }
 
-// Everything fd holds into text; errno on failure. The block is sized from
-// the file's size plus the line feed that may be added, so a regular file
-// takes one read, and a read of one byte that finds its end.
-bool SourceText::ReadAll(int fd)
+// Everything fd holds into text, at most limit bytes; errno on failure,
+// EFBIG when there is more. The block is sized from the file's size plus the
+// line feed that may be added, so a regular file takes one read, and a read
+// of one byte that finds its end; a regular file over the limit is refused
+// by its size, anything else once limit + 1 bytes have come.
+bool SourceText::ReadAll(int fd, uint64_t limit)
 {
     struct stat st {};
     if (fstat(fd, &st) != 0)
@@ -71,9 +93,17 @@ bool SourceText::ReadAll(int fd)
         errno = EISDIR;
         return false;
     }
-    size_ = 0;
-    const size_t expected = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    if (!Grow(expected ? expected + 1 : kUnknownSizeStart))
+    start_ = size_ = 0;
+    const bool regular = S_ISREG(st.st_mode);
+    if (regular && static_cast<uint64_t>(st.st_size) > limit) {
+        errno = EFBIG;
+        return false;
+    }
+    // Room for limit + 1 bytes, which shows there are too many, and the
+    // line feed.
+    const size_t most = static_cast<size_t>(limit) + 2;
+    const size_t expected = regular && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    if (!Grow(expected ? expected + 1 : std::min(kUnknownSizeStart, most)))
         return false;
     for (;;) {
         // One byte stays free for the line feed of an unterminated last
@@ -81,7 +111,7 @@ bool SourceText::ReadAll(int fd)
         // asks for one more byte: the end of the file needs no bigger one.
         const size_t room = capacity_ - 1 - size_;
         char more = 0;
-        ssize_t n = room ? read(fd, data_.get() + size_, room) : read(fd, &more, 1);
+        ssize_t n = room ? read(fd, block_ + size_, room) : read(fd, &more, 1);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -92,48 +122,51 @@ bool SourceText::ReadAll(int fd)
         if (room) {
             size_ += static_cast<size_t>(n);
         } else {
-            if (!Grow(2 * capacity_))
+            if (!Grow(std::min(2 * capacity_, most)))
                 return false;
-            data_[size_++] = more;
+            block_[size_++] = more;
+        }
+        if (size_ > limit) {
+            errno = EFBIG;
+            return false;
         }
     }
 }
 
-// CRLF to LF in place, and a line feed after a last line without one:
-// every statement ends with a line end.
+// Past the byte-order mark, CRLF to LF in place, and a line feed after a
+// last line without one: every statement ends with a line end.
 void SourceText::NormaliseLineEnds()
 {
-    size_ = JoinCrlf(data_.get(), size_);
-    if (size_ > 0 && data_[size_ - 1] != '\n')
-        data_[size_++] = '\n';  // ReadAll kept the room
+    start_ = lyntext::ByteOrderMarkLength({block_, size_});
+    size_ = start_ + JoinCrlf(block_ + start_, size_ - start_);
+    if (size_ > start_ && block_[size_ - 1] != '\n')
+        block_[size_++] = '\n';  // ReadAll kept the room
 }
 
-bool ReadSourceFile(const std::string &path, SourceText &text, std::string &reason)
+bool ReadSourceFile(const std::string &path, SourceText &text, std::string &reason, uint64_t limit)
 {
-    text.size_ = 0;
+    // The front end takes a 32-bit length, the line feed added included.
+    limit = std::min<uint64_t>(limit, UINT32_MAX - 2);
+    text.start_ = text.size_ = 0;
     const bool standardInput = path == "-";
     int fd = standardInput ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && text.ReadAll(fd);
+    bool ok = fd >= 0 && text.ReadAll(fd, limit);
     int error = errno;
     if (fd >= 0 && !standardInput)
         close(fd);
-    if (ok && text.size() >= UINT32_MAX) {  // the front end takes a 32-bit length
-        ok = false;
-        error = EFBIG;
-    }
     if (!ok) {
-        reason = std::strerror(error);
-        text.size_ = 0;
+        reason = error == EFBIG ? lyntext::FileTooLargeReason(limit) : std::strerror(error);
+        text.start_ = text.size_ = 0;
         return false;
     }
     text.NormaliseLineEnds();
     return true;
 }
 
-bool ReadSourceFile(const std::string &path, std::string &text, std::string &reason)
+bool ReadSourceFile(const std::string &path, std::string &text, std::string &reason, uint64_t limit)
 {
     SourceText block;
-    if (!ReadSourceFile(path, block, reason))
+    if (!ReadSourceFile(path, block, reason, limit))
         return false;
     text.assign(block.data() ? block.data() : "", block.size());
     return true;

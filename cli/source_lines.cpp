@@ -1,5 +1,7 @@
 #include "source_lines.h"
 
+#include <sys/stat.h>
+
 #include <string_view>
 
 #include "source_file.h"
@@ -7,6 +9,14 @@
 
 namespace cli {
 namespace {
+
+// Only a regular file is read for its lines: a name a #line gives may be a
+// pipe or a device, which would wait or never end.
+bool IsRegularFile(const std::string &file)
+{
+    struct stat st {};
+    return !file.empty() && file != kStandardInputName && stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 std::vector<std::string> Split(std::string_view text)
 {
@@ -27,7 +37,7 @@ const std::string *SourceLines::Line(const std::string &file, int line)
         SourceText text;
         std::string reason;
         std::vector<std::string> lines;
-        if (!file.empty() && file != kStandardInputName && ReadSourceFile(file, text, reason))
+        if (IsRegularFile(file) && ReadSourceFile(file, text, reason))
             lines = Split({text.data() ? text.data() : "", text.size()});
         it = files_.emplace(file, std::move(lines)).first;
     }

@@ -2,7 +2,9 @@
 // logical lines rewritten and put out at the lines they came from.
 #include "preprocess.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,47 +15,59 @@
 #include <string_view>
 
 #include "light_preprocessor.h"
-#include "split.h"
 #include "pp_codes.h"
+#include "source_reading.h"
+#include "split.h"
 
 namespace pp {
 namespace {
 
-bool ReadFromDisk(const std::string &path, std::string &text, std::string &reason)
+// An include file: at most limit bytes (a regular file over it is refused
+// by its size, anything else once more has come), its byte-order mark
+// dropped and its CRLF line ends made LF.
+bool ReadFromDisk(const std::string &path, uint64_t limit, std::string &text, std::string &reason)
 {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
+    if (fd < 0 || fstat(fd, &st) != 0) {
         reason = std::strerror(errno);
+        if (fd >= 0)
+            close(fd);
         return false;
     }
-    if (S_ISDIR(st.st_mode)) {
-        reason = std::strerror(EISDIR);
-        return false;
-    }
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        reason = std::strerror(errno);
-        return false;
-    }
+    const bool regular = S_ISREG(st.st_mode);
+    bool tooLarge = regular && static_cast<uint64_t>(st.st_size) > limit;
+    int error = S_ISDIR(st.st_mode) ? EISDIR : 0;
     text.clear();
+    if (regular && !tooLarge && !error)
+        text.reserve(static_cast<size_t>(st.st_size));
     char chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
-        text.append(chunk, n);
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        reason = std::strerror(EIO);
+    while (!tooLarge && !error) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            error = errno;
+        if (n <= 0)
+            break;
+        tooLarge = text.size() + static_cast<size_t>(n) > limit;
+        if (!tooLarge)
+            text.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    if (tooLarge || error) {
+        reason = tooLarge ? lyntext::FileTooLargeReason(limit) : std::strerror(error);
+        text.clear();
         return false;
     }
+    const size_t mark = lyntext::ByteOrderMarkLength(text);
     size_t out = 0;
-    for (size_t i = 0; i < text.size(); ++i)
+    for (size_t i = mark; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
             text[out++] = text[i];
     text.resize(out);
     return true;
 }
-
 
 // Whether the first non-blank character of a line is "#".
 bool StartsWithHash(std::string_view line)
@@ -80,7 +94,8 @@ LightPreprocessor::LightPreprocessor(const Options &options, Result &result) : o
 
 bool LightPreprocessor::Read(const std::string &path, std::string &text, std::string &reason) const
 {
-    return options_.readFile ? options_.readFile(path, text, reason) : ReadFromDisk(path, text, reason);
+    return options_.readFile ? options_.readFile(path, text, reason)
+                             : ReadFromDisk(path, options_.maxFileSize, text, reason);
 }
 
 void LightPreprocessor::Report(uint32_t code, const std::string &file, int line, int column,

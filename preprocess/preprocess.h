@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "diagnostic.h"
+#include "source_reading.h"
 
 namespace pp {
 
@@ -37,6 +38,9 @@ struct Options {
     std::vector<std::string> includeDirs;  // -I, searched in order
     std::vector<Define> defines;           // -D
     FileReader readFile;                   // null: read from disk
+    // Reading from disk: a larger include is refused (--max-file-size);
+    // a byte-order mark at an include's start is no part of its text.
+    uint64_t maxFileSize = lyntext::kDefaultMaxFileSize;
 };
 
 // A position in the original files.

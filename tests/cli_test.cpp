@@ -119,7 +119,7 @@ std::string SampleValue(const std::string &placeholder)
 {
     static const std::map<std::string, std::string> samples = {
         {"FILE", TempPath("output")}, {"DIR", TempPath("")}, {"CODE", "E0200"}, {"N", "2"},
-        {"NAME", "LIMIT"},            {"TEXT", "10"},        {"VALUE", "1"},
+        {"NAME", "LIMIT"},            {"TEXT", "10"},        {"VALUE", "1"}, {"SIZE", "1M"},
     };
     auto found = samples.find(placeholder);
     if (found != samples.end())
