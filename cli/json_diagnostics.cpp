@@ -2,13 +2,16 @@
 
 #include "json_text.h"
 #include "message_catalog.h"
+#include "sarif.h"
 
 namespace cli {
 namespace {
 
 void AppendPosition(std::string &out, const lynerr::Diagnostic &d)
 {
-    out += "\"file\":" + JsonString(d.file);
+    out += "\"file\":" + JsonFileName(d.file);
+    if (!IsUtf8(d.file))
+        out += ",\"fileUri\":" + JsonString(FileUri(d.file));
     out += ",\"line\":" + std::to_string(d.line);
     if (d.column > 0)
         out += ",\"column\":" + std::to_string(d.column);

@@ -20,9 +20,13 @@ size_t Utf8Length(const unsigned char *p, size_t left)
     return 0;
 }
 
-}  // namespace
+// What a byte that is no part of a UTF-8 character becomes.
+enum class OtherBytes {
+    CodePoints,   // the code point of its value, as in a single-byte character set
+    Replacement,  // U+FFFD
+};
 
-void AppendJsonString(std::string &out, std::string_view text)
+void AppendEscaped(std::string &out, std::string_view text, OtherBytes other)
 {
     static const char kHex[] = "0123456789abcdef";
     out += '"';
@@ -51,14 +55,37 @@ void AppendJsonString(std::string &out, std::string_view text)
         } else if (size_t len = Utf8Length(p + i, n - i)) {
             out.append(text.data() + i, len);
             i += len;
+        } else if (other == OtherBytes::Replacement) {
+            out += "\xEF\xBF\xBD";
+            ++i;
         } else {
-            // A byte of a single-byte character set: its code point.
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
             ++i;
         }
     }
     out += '"';
+}
+
+}  // namespace
+
+void AppendJsonString(std::string &out, std::string_view text) { AppendEscaped(out, text, OtherBytes::CodePoints); }
+
+void AppendJsonFileName(std::string &out, std::string_view name) { AppendEscaped(out, name, OtherBytes::Replacement); }
+
+bool IsUtf8(std::string_view text)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    for (size_t i = 0, n = text.size(); i < n;) {
+        if (p[i] < 0x80) {
+            ++i;
+        } else if (size_t len = Utf8Length(p + i, n - i)) {
+            i += len;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace cli

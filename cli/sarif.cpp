@@ -91,8 +91,14 @@ std::string FileUri(const std::string &file)
 {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out = !file.empty() && file[0] == '/' ? "file://" : "";
+    // The unreserved characters of ASCII, whatever the locale: every other
+    // byte, whether or not it is part of a UTF-8 character, is %XX.
+    auto unreserved = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+               c == '_' || c == '~' || c == '/';
+    };
     for (unsigned char c : file) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+        if (unreserved(c)) {
             out += static_cast<char>(c);
         } else {
             out += '%';

@@ -1,0 +1,70 @@
+// File names as the machine-readable outputs give them: by their bytes,
+// whatever the bytes are.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "command_support.h"
+
+namespace {
+
+using testing_support::CommandRun;
+using testing_support::LynrirApart;
+using testing_support::ReadFile;
+using testing_support::Source;
+using testing_support::TempPath;
+
+// The bytes of a URI reference (file:// and %XX undone).
+std::string UriBytes(std::string uri)
+{
+    if (uri.rfind("file://", 0) == 0)
+        uri.erase(0, 7);
+    std::string out;
+    for (size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] == '%' && i + 2 < uri.size()) {
+            out += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += uri[i];
+        }
+    }
+    return out;
+}
+
+// A name in UTF-8 is written as it is; one with other bytes has U+FFFD for
+// each of them in "file", never a character of another set, and its bytes
+// in "fileUri", as the SARIF log's "uri" has them.
+TEST(FileNames, JsonAndSarifNameAFileByItsBytes)
+{
+    const struct {
+        std::string name;
+        std::string shown;  // "file", after the directory
+        bool withUri;
+    } cases[] = {
+        {"plain.src", "plain.src", false},
+        {"caf\xC3\xA9.src", "caf\xC3\xA9.src", false},
+        {"\xFF\xFE.src", "\xEF\xBF\xBD\xEF\xBF\xBD.src", true},
+        {"a\xE9" "b.src", "a\xEF\xBF\xBD" "b.src", true},
+        {"half\xC3.src", "half\xEF\xBF\xBD.src", true},
+    };
+    for (const auto &c : cases) {
+        const std::string file = Source(c.name, "x := )\n"), log = TempPath("names.sarif");
+        CommandRun r = LynrirApart("--diagnostics=json --sarif " + log + " '" + file + "'");
+        ASSERT_EQ(r.status, 1) << c.name << "\n" << r.err;
+        const nlohmann::json line = nlohmann::json::parse(r.err);
+        EXPECT_EQ(line["file"], TempPath(c.shown)) << c.name;
+        const nlohmann::json sarif = nlohmann::json::parse(ReadFile(log));
+        const std::string uri =
+            sarif["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"];
+        EXPECT_EQ(UriBytes(uri), file) << c.name;
+        if (c.withUri) {
+            EXPECT_EQ(line["fileUri"], uri) << c.name;
+        } else {
+            EXPECT_FALSE(line.contains("fileUri")) << c.name;
+        }
+    }
+}
+
+}  // namespace
