@@ -113,9 +113,9 @@ TEST_F(CompileRun, MessagesWithoutAFileNameTheFileOfTheirLine)
     SgraphDelete(g);
 }
 
-// Line counters wrap as 32-bit values; so does "the line before" (no
-// overflow for the sanitizer build to report).
-TEST_F(CompileRun, LinesWrapAtTheLimit)
+// Line counters stop at the largest number; so does "the line before" of a
+// line beyond it (no overflow for the sanitizer build to report).
+TEST_F(CompileRun, LinesStopAtTheLimit)
 {
     struct Case {
         const char *source;

@@ -77,12 +77,14 @@ TEST(ScannerLines, LineDirectiveNamesAreCut)
     EXPECT_EQ(run.finfo->line, 9);
 }
 
-TEST(ScannerLines, LineCountersWrapInsteadOfOverflowing)
+TEST(ScannerLines, LineCountersStopAtTheLimitInsteadOfOverflowing)
 {
     ScannerRun scan("#line 2147483647 \"a\"\n\nx");
     std::vector<ScannedToken> tokens = scan.Tokens();
     ASSERT_EQ(tokens.size(), 2u);
-    EXPECT_EQ(tokens[1].value.line, INT32_MIN + 1);
+    EXPECT_EQ(tokens[1].value.line, INT32_MAX);
+    EXPECT_EQ(run.currentLine, INT32_MAX);
+    EXPECT_EQ(lynerr::ErrorCount(), 1);  // the blank line beyond the limit
 }
 
 TEST(ScannerLines, NotADirective)

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "command_support.h"
 #include "compile_support.h"
 
 namespace {
 
 using testing_support::Compile;
 using testing_support::Compiled;
+using testing_support::LynrirApart;
+using testing_support::Source;
 
 int CountOf(const Compiled &c, uint32_t code)
 {
@@ -193,32 +196,68 @@ TEST(Limits, EightHundredPublishedProperties)
     EXPECT_EQ(TextsOf(c, NK_CLASS_METHOD), std::vector<std::string>{"@Big@C@initComponent"});
 }
 
-// ---- #line: long names, numbers beyond 32 bits ----
+// ---- #line: long names, numbers beyond 31 bits ----
 
+// Line numbers stop at the largest there is: a directive that sends them
+// past it is an error at the directive (once), and the lines beyond it are
+// all numbered 2147483647.
 TEST(Limits, LineDirectiveNamesAndNumbers)
 {
     struct Case {
         const char *name;
         std::string source;
-        const char *file;  // of the syntax error on the last line
+        const char *file;  // of the last syntax error; null: none
         int line;
+        int limitLine;  // of the message that the numbers pass the limit (in test.src); 0: none
     } cases[] = {
-        {"a number beyond 32 bits is the largest line",
-         "#line 99999999999999999999 \"a.src\"\nx := )\n", "a.src", INT32_MIN},
-        {"2^32", "#line 4294967296 \"a.src\"\n\nx := )\n", "a.src", INT32_MIN + 1},
-        {"the largest line, then one more", "#line 2147483646 \"a.src\"\nx := )\n", "a.src", INT32_MAX},
-        {"line 0", "#line 0 \"a.src\"\nx := )\n", "a.src", 1},
-        {"a negative number is no directive", "#line -5 \"a.src\"\n\nx := )\n", "test.src", 3},
-        {"a directive without a name is none", "#line 5\n\nx := )\n", "test.src", 3},
+        {"a number beyond 32 bits", "#line 99999999999999999999 \"a.src\"\nx := )\n", "a.src", INT32_MAX, 1},
+        {"2^32", "#line 4294967296 \"a.src\"\n\nx := )\n", "a.src", INT32_MAX, 1},
+        {"2^31", "y := 1\n#line 2147483648 \"a.src\"\nx := )\n", "a.src", INT32_MAX, 2},
+        {"the largest line, then one more", "#line 2147483647 \"a.src\"\nx := )\n", "a.src", INT32_MAX, 1},
+        {"a blank line beyond it", "#line 2147483646 \"a.src\"\n\n\nx := )\n", "a.src", INT32_MAX, 1},
+        {"the largest line is the last", "#line 2147483646 \"a.src\"\nx := )\n", "a.src", INT32_MAX, 0},
+        {"the last line is the largest, and no more", "#line 2147483647 \"a.src\"\n", nullptr, 0, 0},
+        {"line 0", "#line 0 \"a.src\"\nx := )\n", "a.src", 1, 0},
+        {"a new #line ends the numbering", "#line 2147483646 \"a.src\"\ny := 1\n#line 4 \"b.src\"\nx := )\n",
+         "b.src", 5, 0},
+        {"a negative number is no directive", "#line -5 \"a.src\"\n\nx := )\n", "test.src", 3, 0},
+        {"a directive without a name is none", "#line 5\n\nx := )\n", "test.src", 3, 0},
     };
     for (const Case &c : cases) {
         Compiled compiled = Compile(c.source);
-        ASSERT_FALSE(compiled.messages.empty()) << c.name;
-        const lynerr::Diagnostic &last = compiled.messages.back();
-        EXPECT_EQ(last.code, MSG_SYNTAX) << c.name;
-        EXPECT_EQ(last.file, c.file) << c.name;
-        EXPECT_EQ(last.line, c.line) << c.name;
+        const lynerr::Diagnostic *syntax = nullptr;
+        int limit = 0;
+        for (const lynerr::Diagnostic &m : compiled.messages) {
+            EXPECT_GT(m.line, 0) << c.name << ": " << m.text;
+            if (m.code == MSG_SYNTAX) {
+                syntax = &m;
+            } else if (m.code == MSG_LINE_NUMBER_TOO_LARGE) {
+                ++limit;
+                EXPECT_EQ(m.file, "test.src") << c.name;
+                EXPECT_EQ(m.line, c.limitLine) << c.name;
+            }
+        }
+        ASSERT_EQ(syntax != nullptr, c.file != nullptr) << c.name;
+        if (syntax) {
+            EXPECT_EQ(syntax->file, c.file) << c.name;
+            EXPECT_EQ(syntax->line, c.line) << c.name;
+        }
+        EXPECT_EQ(limit, c.limitLine ? 1 : 0) << c.name;
     }
+}
+
+// As the command shows them: every message with its line, none negative.
+TEST(Limits, LinesAtTheLimitAsTheCommandShowsThem)
+{
+    const std::string file = Source("limit.src", "#line 2147483647 \"gen.prg\"\nx := )\nRETURN\n");
+    const auto text = LynrirApart("--no-color " + file), json = LynrirApart("--diagnostics=json " + file);
+    EXPECT_EQ(text.err, "gen.prg:2147483647:6: error: syntax error [E0200]\n" + file +
+                            ":1: error: line numbers would pass 2147483647, the largest: the lines beyond it are "
+                            "numbered 2147483647 [E0307]\n"
+                            "    1 | #line 2147483647 \"gen.prg\"\n"
+                            "2 errors generated.\n");
+    EXPECT_EQ(json.err.find("\"line\":-"), std::string::npos) << json.err;
+    EXPECT_NE(json.err.find("{\"file\":\"gen.prg\",\"line\":2147483647,\"column\":6,"), std::string::npos) << json.err;
 }
 
 // Every message of a run names the file alike, however long its name: as

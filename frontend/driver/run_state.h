@@ -16,6 +16,7 @@ struct RunState {
     Finfo spareFinfo = {};             // the record when the debug heap has none
     char currentFileName[128] = {};    // file named in positioned messages
     int32_t currentLine = 0;           // line the scanner has reached
+    bool linesPastLimit = false;       // the line counters stopped at INT32_MAX, with lines beyond it
     int shortIdentifiers = 0;          // 1: identifiers keep 10 characters
     volatile std::sig_atomic_t signalCaught = 0;  // never cleared
     uint32_t runtimeInstalled = 0;
@@ -32,12 +33,9 @@ Finfo *FinfoReplace(const char *name);
 bool FinfoIsSpare();
 // Release the current record; GetFinfo() then answers null.
 void FinfoRelease();
-// The line before `line`. Line counters wrap as the 32-bit values they are
-// (a #line near the limit, then more lines), and so does this.
-inline int32_t LineBefore(int32_t line)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(line) - 1u);
-}
+// The line before `line`. Past the largest line number the counters stay
+// at it (a #line near the limit, then more lines), and so does this.
+inline int32_t LineBefore(int32_t line);
 
 // Copy name into currentFileName, cut to 127 characters.
 void SetCurrentFileName(const char *name);
@@ -45,3 +43,10 @@ void SetCurrentFileName(const char *name);
 // 255 characters), so that every message of a file names it alike however
 // long its name; currentFileName when no record could be made.
 const char *MessageFileName();
+
+inline int32_t LineBefore(int32_t line)
+{
+    if (line == INT32_MAX && run.linesPastLimit)
+        return line;
+    return static_cast<int32_t>(static_cast<uint32_t>(line) - 1u);
+}

@@ -26,7 +26,44 @@ bool SameFile(const Finfo *f, const std::string &name)
     return f && strcasecmp(f->name, name.substr(0, kFileNameLength).c_str()) == 0;
 }
 
+// Where the line numbers in force began (the last #line, or the run's
+// start), and how far they have come towards their limit.
+struct LineNumbering {
+    bool directive = false;  // false: the numbering the run began with
+    std::string file;        // the directive's file and its own line there
+    int32_t line = 0;
+    bool reported = false;   // the numbering has had its message
+};
+LineNumbering numbering;
+
+void ReportLineLimit()
+{
+    if (numbering.reported)
+        return;
+    numbering.reported = true;
+    // Without a directive the lines of the file itself are that many.
+    Qe2Error(MSG_LINE_NUMBER_TOO_LARGE, numbering.directive ? numbering.file.c_str() : nullptr,
+             numbering.directive ? numbering.line : INT32_MAX, nullptr, 0);
+}
+
 }  // namespace
+
+void LineNumberingReset()
+{
+    numbering = LineNumbering{};
+    run.linesPastLimit = false;
+}
+
+// A run of n line feeds took the counters past the largest number (they
+// stay at it): the lines beyond it that exist are reported. The n - 1 blank
+// lines are such; the line after the run is one only when another line end
+// follows it, so that the line end of a last line at the limit is none.
+void LineNumbersPassLimit(int32_t before, int n)
+{
+    if ((run.linesPastLimit && before == INT32_MAX) || before > INT32_MAX - n + 1)
+        ReportLineLimit();
+    run.linesPastLimit = true;
+}
 
 void LineDirective(const char *text, size_t n)
 {
@@ -35,13 +72,23 @@ void LineDirective(const char *text, size_t n)
         ++i;
     int64_t number = 0;
     for (; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        number = std::min<int64_t>(number * 10 + (text[i] - '0'), INT32_MAX);
+        number = std::min<int64_t>(number * 10 + (text[i] - '0'), int64_t{INT32_MAX} + 1);
     std::string_view directive(text, n);
     size_t open = directive.find('"', i);
     size_t close = open == std::string_view::npos ? open : directive.find('"', open + 1);
     if (close == std::string_view::npos)
         return;  // the rule's pattern has both quotes
     std::string name(text + open + 1, close - open - 1);
+
+    // The new numbering starts at the directive, where its messages stand.
+    LineNumberingReset();
+    numbering.directive = true;
+    numbering.file = MessageFileName();
+    numbering.line = run.currentLine;
+    if (number > INT32_MAX) {
+        ReportLineLimit();
+        number = INT32_MAX;
+    }
 
     const Finfo *old = run.finfo;
     // Wraps like the 32-bit counter it is instead of overflowing.

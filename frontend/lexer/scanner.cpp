@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "driver/run_state.h"
+#include "lexer/directives.h"
 #include "lexer/literals.h"
 #include "lexer/scanner.h"
 #include "lexer/scanner_actions.h"
@@ -646,10 +647,16 @@ void RequestWork()
     std::exit(1);  // not reached: a caught signal ends the process there
 }
 
-// Wraps like the 32-bit counters they are.
-inline void AddLines(int32_t &counter, int n)
+// The counters stop at the largest line number; true when counter would
+// have passed it.
+inline bool AddLines(int32_t &counter, int n)
 {
-    counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + static_cast<uint32_t>(n));
+    if (counter > INT32_MAX - n) [[unlikely]] {
+        counter = INT32_MAX;
+        return true;
+    }
+    counter += n;
+    return false;
 }
 
 // line_feeds: a run of line feeds is one statement end; the lines are
@@ -659,11 +666,14 @@ inline int LineFeeds(const ScanToken &t)
     if (run.signalCaught)
         EndForCaughtSignal();
     scan.lineStart = static_cast<int>(t.text - scan.Buf()) + t.length;
-    AddLines(run.currentLine, t.length);
+    const int32_t before = run.finfo ? run.finfo->line : run.currentLine;
+    bool passed = AddLines(run.currentLine, t.length);
     if (run.finfo) {
-        AddLines(run.finfo->line, t.length);
+        passed = AddLines(run.finfo->line, t.length);
         AddLines(run.finfo->streamLine, t.length);
     }
+    if (passed) [[unlikely]]
+        LineNumbersPassLimit(before, t.length);
     if (scanContext.keywordContext == 0x3)
         scanContext.keywordContext = 0x1;
     scanContext.expectOperand = 1;
@@ -822,6 +832,7 @@ void ScannerSetInput(_codebuf *buf)
     scan.afterSource.clear();
     scan.endReturned = scan.endReopened = false;
     scan.atNextToken = nullptr;
+    LineNumberingReset();
     NoteWork();
 }
 
