@@ -51,27 +51,46 @@ private:
     bool traced_;
 };
 
+// Positions as the front end gives them (after the preprocessor's #line
+// directives, in the file record's 255 characters of a name) in the
+// original files, named in full.
+class Positions {
+public:
+    Positions(const std::string &file, const pp::Result *pre)
+        : file_(file), cut_(file.substr(0, sizeof(Finfo{}.name) - 1)), pre_(pre)
+    {
+    }
+    pp::Position Locate(const std::string &named, int line, int column) const
+    {
+        const std::string &file = named == cut_ ? file_ : named;
+        return pre_ ? pre_->Locate(file, line, column) : pp::Position{file, line, column};
+    }
+
+private:
+    const std::string &file_;
+    const std::string cut_;
+    const pp::Result *pre_;
+};
+
 // Hands the front end's messages on to the unit's collector as they are
 // reported, in positions of the original files.
 class Located final : public lynerr::DiagnosticConsumer {
 public:
-    Located(lynerr::DiagnosticCollector &into, const pp::Result *pre) : into_(into), pre_(pre) {}
+    Located(lynerr::DiagnosticCollector &into, const Positions &positions) : into_(into), positions_(positions) {}
     void Report(const lynerr::Diagnostic &d) override { into_.Report(Locate(d)); }
     void Note(const lynerr::Diagnostic &n) override { into_.AddNote(Locate(n)); }
 
 private:
     lynerr::Diagnostic Locate(lynerr::Diagnostic d) const
     {
-        if (pre_) {
-            pp::Position at = pre_->Locate(d.file, d.line, d.column);
-            d.file = std::move(at.file);
-            d.line = at.line;
-            d.column = at.column;
-        }
+        pp::Position at = positions_.Locate(d.file, d.line, d.column);
+        d.file = std::move(at.file);
+        d.line = at.line;
+        d.column = at.column;
         return d;
     }
     lynerr::DiagnosticCollector &into_;
-    const pp::Result *pre_;
+    const Positions &positions_;
 };
 
 }  // namespace
@@ -104,7 +123,8 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
     // The front end reads the text in place and never writes to it.
     _codebuf buf{const_cast<char *>(text.data()), static_cast<uint32_t>(text.size())};
     std::string name = file;
-    Located located(r.diagnostics, light ? &pre : nullptr);
+    Positions positions(file, light ? &pre : nullptr);
+    Located located(r.diagnostics, positions);
     lynerr::SetConsumer(&located);
     r.graph.reset(FrontEndRun(name.data(), &buf, sink));
     lynerr::SetConsumer(nullptr);

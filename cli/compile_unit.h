@@ -52,9 +52,11 @@ struct UnitResult {
 // text: the source as read (LF line ends). file: the name messages and
 // #line give it; includes are looked for beside it. Every line the run
 // writes goes to sink: the front end's own (accessor notes, ...), and the
-// token listing and parse trace when settings ask for them. textDone, when
-// given, is called as soon as text is read no more (after preprocessing),
-// so that a large source need not live through the parse.
+// token listing and parse trace when settings ask for them. Messages name
+// every file in full, however long its name (the front end's file record
+// keeps 255 characters). textDone, when given, is called as soon as
+// text is read no more (after preprocessing), so that a large source need
+// not live through the parse.
 UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, std::string_view text,
                        OutputSink &sink, const std::function<void()> &textDone = {});
 

@@ -287,9 +287,9 @@ void LightPreprocessor::IncludeFile(const Source &src, const DirectiveLine &d, c
     }
     if (!text.empty() && text.back() != '\n')
         text += '\n';
-    result_.text += "#line 0 \"" + found + "\"\n";
+    result_.text += "#line 0 \"" + LineName(found) + "\"\n";
     File(found, found, text);
-    result_.text += "#line " + std::to_string(d.line) + " \"" + src.name + "\"\n";
+    result_.text += "#line " + std::to_string(d.line) + " \"" + LineName(src.name) + "\"\n";
 }
 
 // Whether found is a file being read already (reported, with the chain of

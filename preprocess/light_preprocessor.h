@@ -79,6 +79,8 @@ private:
     void Emit(const std::string &file, int firstLine, const LineText &line, int joined);
     void Report(uint32_t code, const std::string &file, int line, int column, const std::string &insert);
     bool Read(const std::string &path, std::string &text, std::string &reason) const;
+    // The name a #line gives the front end for the file named name.
+    std::string LineName(const std::string &name);
 
     // Directives (directives.cpp).
     static const DirectiveRule kDirectives[];

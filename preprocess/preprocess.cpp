@@ -225,8 +225,28 @@ void LightPreprocessor::LogicalLine(Source &src)
     Emit(src.name, firstLine, logical, joined);
 }
 
-Position Result::Locate(const std::string &file, int line, int column) const
+// The front end's file record keeps 255 characters of a name; the names
+// given instead of longer ones are shorter still, so that none is the cut
+// form of another.
+constexpr size_t kFrontEndNameLength = 255;
+constexpr size_t kShorterNameStart = 200;
+
+std::string LightPreprocessor::LineName(const std::string &name)
 {
+    if (name.size() <= kFrontEndNameLength)
+        return name;
+    for (const auto &[shorter, full] : result_.longNames)
+        if (full == name)
+            return shorter;
+    std::string shorter = name.substr(0, kShorterNameStart) + "..." + std::to_string(result_.longNames.size() + 1);
+    result_.longNames.emplace(shorter, name);
+    return shorter;
+}
+
+Position Result::Locate(const std::string &named, int line, int column) const
+{
+    auto full = longNames.find(named);
+    const std::string &file = full == longNames.end() ? named : full->second;
     auto it = moved.find({file, line});
     if (it == moved.end() || column <= 0)
         return {file, line, column};

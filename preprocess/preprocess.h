@@ -60,6 +60,12 @@ struct Result {
     // in the output line (0: none, which stays 0).
     Position Locate(const std::string &file, int line, int column) const;
 
+    // A name longer than the front end's file record keeps (255
+    // characters) is given to it in the #line directives as a shorter name
+    // of its own, so that its messages can name the file in full: the
+    // shorter names, with the full ones. Locate names the files in full.
+    std::map<std::string, std::string> longNames;
+
     // A run of columns of one output line that came from one place: from
     // outColumn on, column C comes from `column + (C - outColumn)` of
     // `line` (or from `column` itself for replaced text, fixed).

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "command_support.h"
@@ -65,6 +66,42 @@ TEST(FileNames, JsonAndSarifNameAFileByItsBytes)
             EXPECT_FALSE(line.contains("fileUri")) << c.name;
         }
     }
+}
+
+// A directory whose path is longer than the front end's file record keeps
+// (255 characters): made of nested directories under the test's own.
+std::string LongDirectory()
+{
+    std::string dir = TempPath("");
+    while (dir.size() < 300)
+        dir += std::string(50, 'd') + "/";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// Messages name the files the command opened, in full: the
+// file on the command line and its includes, two of which have the same
+// first 255 characters; with the light preprocessor and without it.
+TEST(FileNames, LongPathsAreNamedInFull)
+{
+    const std::string dir = LongDirectory();
+    const std::string first = dir + "first.ch", second = dir + "second.ch";
+    std::ofstream(first) << "x := )\n";
+    std::ofstream(second) << "y := )\n";
+    const std::string main = dir + "main.src";
+    std::ofstream(main) << "#include \"first.ch\"\n#include \"second.ch\"\nz := )\n";
+    CommandRun r = LynrirApart("--no-color " + main);
+    EXPECT_EQ(r.status, 1);
+    for (const std::string &expected :
+         {first + ":1:6: error: syntax error [E0200]\n    1 | x := )\n",
+          second + ":1:6: error: syntax error [E0200]\n    1 | y := )\n",
+          main + ":3:6: error: syntax error [E0200]\n    3 | z := )\n"})
+        EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
+
+    // Without the light preprocessor.
+    std::ofstream(main) << "x := )\n";
+    CommandRun json = LynrirApart("--pp=none --diagnostics=json " + main);
+    EXPECT_EQ(nlohmann::json::parse(json.err)["file"], main) << json.err;
 }
 
 }  // namespace
