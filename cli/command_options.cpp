@@ -372,6 +372,11 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
                         value + "'";
                 return false;
             }
+        } else if (TakeValue(arg, nullptr, "doc-dir", argc, argv, i, value, error)) {
+            if (!error.empty())
+                return false;
+            cmd.docDir = value;
+            RecordSwitch(cmd, 44, true);  // a place for the documentation asks for it
         } else if (arg == "--option" || arg.rfind("--option=", 0) == 0) {
             std::string spec;
             if (arg == "--option") {
@@ -482,9 +487,12 @@ std::string HelpText()
         "  --no-implicit-main    statements before the first routine are an error\n"
         "                        (option 8 off)\n"
         "  --short-names         names keep 10 significant characters (option 23 off)\n"
-        "  --doc                 append the documentation of each published class to a\n"
+        "  --doc                 write the documentation of each published class to a\n"
         "                        .dtl file beside the source file it is declared in\n"
-        "                        (foo.src gives foo.dtl; option 44 on)\n"
+        "                        (foo.src gives foo.dtl; option 44 on): each .dtl the\n"
+        "                        run writes is made afresh, with every class once;\n"
+        "                        a file with errors writes none\n"
+        "  --doc-dir DIR         write the .dtl files into DIR instead (and --doc)\n"
         "  --option N[=VALUE]    switch option N on, or set its VALUE (decimal or 0x\n"
         "                        hexadecimal); setting a VALUE also switches it on\n"
         "  --NAME, --no-NAME, --NAME=VALUE\n"

@@ -57,6 +57,10 @@ struct Command {
 
     int jobs = 1;
 
+    // The .dtl files (--doc): in this directory instead of beside the
+    // class's source when not empty.
+    std::string docDir;
+
     bool help = false;
     bool version = false;
     bool listMessages = false;

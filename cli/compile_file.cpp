@@ -129,6 +129,8 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
     r.diagnostics = std::move(unit.diagnostics);
     for (lynerr::Diagnostic &note : output.TakeGenerated())
         r.diagnostics.Report(std::move(note));
+    r.documentation = std::move(unit.documentation);
+    r.files = std::move(unit.files);
     if (!unit.compiled)  // preprocessing failed
         return r;
     if (cmd.dumpGraph != GraphFormat::None && unit.graph) {

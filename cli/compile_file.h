@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_options.h"
+#include "compile_unit.h"
 #include "diagnostic.h"
 
 namespace cli {
@@ -18,6 +19,10 @@ struct FileResult {
     // Warnings left out with -w; after the front end's own, a note for each
     // method it generated, with --show-generated.
     lynerr::DiagnosticCollector diagnostics;
+    // For the .dtl files, which the command writes at the end of the run
+    // (DocumentationFiles): the unit's documentation and the files it read.
+    std::vector<DocumentationSection> documentation;
+    std::vector<std::string> files;
 };
 
 // Where a file's output goes.

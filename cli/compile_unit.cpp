@@ -93,6 +93,31 @@ private:
     const Positions &positions_;
 };
 
+// The unit's sink: the documentation into the result, every other line on
+// to the caller's sink.
+class UnitOutput final : public OutputSink {
+public:
+    UnitOutput(OutputSink &next, std::vector<DocumentationSection> &documentation, const Positions &positions)
+        : next_(next), documentation_(documentation), positions_(positions)
+    {
+    }
+    bool TakesDocumentation() const override { return true; }
+    void Write(const OutputLine &line) override
+    {
+        if (line.kind != OutputKind::Documentation) {
+            next_.Write(line);
+            return;
+        }
+        pp::Position at = positions_.Locate(std::string(line.file), line.line, 0);
+        documentation_.push_back({std::move(at.file), at.line, std::string(line.text)});
+    }
+
+private:
+    OutputSink &next_;
+    std::vector<DocumentationSection> &documentation_;
+    const Positions &positions_;
+};
+
 }  // namespace
 
 UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, std::string_view text,
@@ -109,6 +134,7 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
         options.defines = settings.defines;
         options.maxFileSize = settings.maxFileSize;
         pre = pp::Preprocess(file, text, options);
+        r.files = pre.files;
         for (const lynerr::Diagnostic &d : pre.diagnostics.All())
             r.diagnostics.Report(d);
         // A file the light preprocessor could not make sense of would only
@@ -118,6 +144,8 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
         text = pre.text;
         if (textDone)
             textDone();
+    } else {
+        r.files = {file};
     }
 
     // The front end reads the text in place and never writes to it.
@@ -125,8 +153,9 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
     std::string name = file;
     Positions positions(file, light ? &pre : nullptr);
     Located located(r.diagnostics, positions);
+    UnitOutput output(sink, r.documentation, positions);
     lynerr::SetConsumer(&located);
-    r.graph.reset(FrontEndRun(name.data(), &buf, sink));
+    r.graph.reset(FrontEndRun(name.data(), &buf, output));
     lynerr::SetConsumer(nullptr);
     r.compiled = true;
     r.outputs.exports = lyngen::Exports();

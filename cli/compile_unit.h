@@ -40,6 +40,13 @@ struct UnitOutputs {
     std::vector<PublishedClass> classes;
 };
 
+// A class's section of its .dtl file (option 44).
+struct DocumentationSection {
+    std::string file;  // the file the class was declared in, as messages name it
+    int line;          // its PUBLISHED line
+    std::string text;  // empty for a class without a PUBLISHED section
+};
+
 struct UnitResult {
     bool compiled = false;  // false when preprocessing failed: nothing was parsed
     Graph graph;
@@ -47,14 +54,20 @@ struct UnitResult {
     // original files; warnings left out unless settings.warnings.
     lynerr::DiagnosticCollector diagnostics;
     UnitOutputs outputs;
+    // With option 44, the documentation of every class in the order the
+    // classes ended; a unit writes no file itself.
+    std::vector<DocumentationSection> documentation;
+    // The files read: the unit's own, then every include.
+    std::vector<std::string> files;
 };
 
 // text: the source as read (LF line ends). file: the name messages and
 // #line give it; includes are looked for beside it. Every line the run
 // writes goes to sink: the front end's own (accessor notes, ...), and the
-// token listing and parse trace when settings ask for them. Messages name
-// every file in full, however long its name (the front end's file record
-// keeps 255 characters). textDone, when given, is called as soon as
+// token listing and parse trace when settings ask for them; the
+// documentation goes into the result instead. Messages and documentation
+// name every file in full, however long its name (the front end's file
+// record keeps 255 characters). textDone, when given, is called as soon as
 // text is read no more (after preprocessing), so that a large source need
 // not live through the parse.
 UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, std::string_view text,

@@ -18,6 +18,7 @@
 #include "command_options.h"
 #include "compile_file.h"
 #include "diagnostics_render.h"
+#include "documentation_files.h"
 #include "graph_document.h"
 #include "json_diagnostics.h"
 #include "lynrir/lynrir.h"
@@ -255,10 +256,12 @@ int Run(int argc, char **argv)
     Write(dumps, document.Start());
 
     Report report(cmd, sources);
+    cli::DocumentationFiles documentation(cmd);
     if (cmd.jobs > 1 && cmd.files.size() > 1) {
         cli::CompileInWorkers(cmd, texts, [&](size_t, cli::WorkerOutput &w) {
             WriteWorkerOutput(cmd, w, dumps, document);
             report.File(w.result);
+            documentation.Add(w.result);
         });
     } else {
         const cli::FileOutputs outputs{stdout, dumps, [&] { Write(dumps, document.BeforeGraph()); }};
@@ -273,8 +276,14 @@ int Run(int argc, char **argv)
                 r = cli::CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, outputs);
             }
             report.File(r);
+            documentation.Add(r);
         }
     }
+    // The .dtl files, once all are known; what was not written is told
+    // with the run's messages.
+    cli::FileResult written;
+    written.diagnostics = documentation.Write();
+    report.File(written);
     Write(dumps, document.End());
     std::fflush(stdout);
     int status = report.Finish();

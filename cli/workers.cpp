@@ -105,6 +105,33 @@ private:
     bool ok_ = true;
 };
 
+// What the parent needs for the .dtl files.
+void EncodeDocumentation(Writer &out, const FileResult &r)
+{
+    out.U32(static_cast<uint32_t>(r.documentation.size()));
+    for (const DocumentationSection &s : r.documentation) {
+        out.Str(s.file);
+        out.I32(s.line);
+        out.Str(s.text);
+    }
+    out.U32(static_cast<uint32_t>(r.files.size()));
+    for (const std::string &file : r.files)
+        out.Str(file);
+}
+
+void DecodeDocumentation(Reader &in, FileResult &r)
+{
+    for (uint32_t i = 0, n = in.U32(); in.Ok() && i < n; ++i) {
+        DocumentationSection s;
+        s.file = in.Str();
+        s.line = in.I32();
+        s.text = in.Str();
+        r.documentation.push_back(std::move(s));
+    }
+    for (uint32_t i = 0, n = in.U32(); in.Ok() && i < n; ++i)
+        r.files.push_back(in.Str());
+}
+
 std::string Encode(const WorkerOutput &w)
 {
     Writer out;
@@ -120,6 +147,7 @@ std::string Encode(const WorkerOutput &w)
     const bool graph = w.graphAt != std::string::npos;
     out.U32(graph ? 1 : 0);
     out.U32(graph ? static_cast<uint32_t>(w.graphAt) : 0);
+    EncodeDocumentation(out, r);
     return std::move(out.Text());
 }
 
@@ -138,6 +166,7 @@ bool Decode(const std::string &payload, WorkerOutput &w)
     const bool graph = in.U32() != 0;
     const size_t graphAt = in.U32();
     w.graphAt = graph ? graphAt : std::string::npos;
+    DecodeDocumentation(in, r);
     return in.Ok();
 }
 

@@ -160,6 +160,7 @@ void LightPreprocessor::File(const std::string &name, const std::string &path, s
 
 void LightPreprocessor::Enter(const Source &src, size_t textSize)
 {
+    result_.files.push_back(src.name);
     names_.push_back(src.name);
     canonical_.push_back(Canonical(src.path));
     result_.text.reserve(result_.text.size() + textSize + 1);

@@ -60,6 +60,9 @@ struct Result {
     // in the output line (0: none, which stays 0).
     Position Locate(const std::string &file, int line, int column) const;
 
+    // The files read, the preprocessed one first, by the names messages
+    // give them (an include again for every #include that read it).
+    std::vector<std::string> files;
     // A name longer than the front end's file record keeps (255
     // characters) is given to it in the #line directives as a shorter name
     // of its own, so that its messages can name the file in full: the

@@ -79,7 +79,7 @@ std::string LongDirectory()
     return dir;
 }
 
-// Messages name the files the command opened, in full: the
+// Messages and the .dtl name the files the command opened, in full: the
 // file on the command line and its includes, two of which have the same
 // first 255 characters; with the light preprocessor and without it.
 TEST(FileNames, LongPathsAreNamedInFull)
@@ -90,7 +90,7 @@ TEST(FileNames, LongPathsAreNamedInFull)
     std::ofstream(second) << "y := )\n";
     const std::string main = dir + "main.src";
     std::ofstream(main) << "#include \"first.ch\"\n#include \"second.ch\"\nz := )\n";
-    CommandRun r = LynrirApart("--no-color " + main);
+    CommandRun r = LynrirApart("--no-color --doc " + main);
     EXPECT_EQ(r.status, 1);
     for (const std::string &expected :
          {first + ":1:6: error: syntax error [E0200]\n    1 | x := )\n",
@@ -98,10 +98,18 @@ TEST(FileNames, LongPathsAreNamedInFull)
           main + ":3:6: error: syntax error [E0200]\n    3 | z := )\n"})
         EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
 
-    // Without the light preprocessor.
-    std::ofstream(main) << "x := )\n";
-    CommandRun json = LynrirApart("--pp=none --diagnostics=json " + main);
-    EXPECT_EQ(nlohmann::json::parse(json.err)["file"], main) << json.err;
+    // Without errors the .dtl is written, beside the file in full.
+    std::ofstream(main) << "CLASS Foo FROM Bar\nPUBLISHED:\nPROPERTY n AS Numeric\nENDCLASS\n";
+    for (const char *pp : {"--pp=light", "--pp=none"}) {
+        std::filesystem::remove(dir + "main.dtl");
+        CommandRun clean = LynrirApart(std::string(pp) + " --doc " + main);
+        EXPECT_EQ(clean.status, 0) << pp << clean.err;
+        EXPECT_NE(ReadFile(dir + "main.dtl").find("!CLASS Foo\n"), std::string::npos) << pp;
+        std::ofstream(main, std::ios::app) << "x := )\n";
+        CommandRun json = LynrirApart(std::string(pp) + " --diagnostics=json " + main);
+        EXPECT_EQ(nlohmann::json::parse(json.err)["file"], main) << pp << json.err;
+        std::ofstream(main) << "CLASS Foo FROM Bar\nPUBLISHED:\nPROPERTY n AS Numeric\nENDCLASS\n";
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The documentation file: with option 44, every class that ends with a
 // name appends its section, in a line-oriented markup of "!" commands, to
 // the .dtl file beside the file it was declared in. A section is built
-// whole and written in one piece; the file is never truncated.
+// whole and written in one piece; the file is never truncated. A run's sink
+// may take the sections instead (the command writes its files by rules of
+// its own).
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
@@ -11,6 +13,8 @@
 #include <strings.h>
 
 #include "component/component_state.h"
+#include "driver/output_sink.h"
+#include "driver/run_state.h"
 #include "lynerr.h"
 #include "lynrir/lynrir.h"
 
@@ -138,6 +142,11 @@ void WriteDocumentationFile(ComponentClass &c)
         return;
     DynString doc;
     c.EmitDocumentation(doc);
+    if (run.output && run.output->TakesDocumentation()) {
+        EmitOutputIn(OutputKind::Documentation, ClassFileOf(c), c.publishedLine,
+                     std::string_view(doc.CStr(), static_cast<size_t>(doc.Length())));
+        return;
+    }
     const DynString dtl = DocumentationFileName(ClassFileOf(c));
     std::FILE *out = std::fopen(dtl.CStr(), "a");
     if (!out) {

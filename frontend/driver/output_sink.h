@@ -18,6 +18,9 @@ enum class OutputKind : uint8_t {
     DebugDump,     // options 42 and 43 (scanner buffer, graph text); a refused group link
     ParseTrace,    // a line of the parse trace (ParseTraceEnable)
     TokenListing,  // a line of a caller's token listing (from the scanner's token observer)
+    Documentation, // a class's section of its .dtl file (option 44), to a sink that takes them; file is
+                   // the file the class was declared in, line its PUBLISHED line; an empty text for a
+                   // class without a PUBLISHED section
 };
 
 struct OutputLine {
@@ -30,6 +33,10 @@ struct OutputLine {
 class OutputSink {
 public:
     virtual void Write(const OutputLine &line) = 0;
+    // Whether Documentation lines go to the sink. For a sink that does not
+    // take them (and without a sink) the front end appends each section to
+    // the .dtl file beside the class's file itself, as FrontEnd does.
+    virtual bool TakesDocumentation() const { return false; }
 
 protected:
     ~OutputSink() = default;
