@@ -11,6 +11,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "component/component_state.h"
 #include "lynerr.h"
@@ -80,7 +82,21 @@ std::string ReplaceFile(const std::string &path, const std::string &text)
     return std::strerror(error);
 }
 
-bool SameFile(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+// A file by what it is, whatever its name.
+using FileIdentity = std::pair<dev_t, ino_t>;
+
+std::set<FileIdentity> Identities(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::set<FileIdentity> identities;
+    for (const std::string &name : names) {
+        struct stat st {};
+        if (stat(name.c_str(), &st) == 0)
+            identities.insert({st.st_dev, st.st_ino});
+    }
+    return identities;
+}
 
 }  // namespace
 
@@ -112,29 +128,16 @@ void DocumentationFiles::Add(const FileResult &r)
             continue;
         }
         const std::string path = DocumentationPath(s.file, cmd_.docDir);
-        auto target = std::find_if(targets_.begin(), targets_.end(), [&](const Target &t) { return t.path == path; });
-        if (target == targets_.end())
-            target = targets_.insert(targets_.end(), Target{path, s.file, s.line, "", {}});
+        auto [at, added] = byPath_.emplace(path, targets_.size());
+        if (added)
+            targets_.push_back(Target{path, s.file, s.line, "", {}});
+        Target &target = targets_[at->second];
         // A class of a header that several files include is the same
         // section each time: it is written once.
-        if (std::find(target->sections.begin(), target->sections.end(), s.text) != target->sections.end())
+        if (!target.sections.insert(s.text).second)
             continue;
-        target->sections.push_back(s.text);
-        target->text += s.text;
+        target.text += s.text;
     }
-}
-
-bool DocumentationFiles::IsSource(const std::string &path) const
-{
-    struct stat written {};
-    if (stat(path.c_str(), &written) != 0)
-        return false;  // made new: no source
-    for (const std::string &source : sources_) {
-        struct stat st {};
-        if (stat(source.c_str(), &st) == 0 && SameFile(st, written))
-            return true;
-    }
-    return false;
 }
 
 void DocumentationFiles::Warn(lynerr::DiagnosticCollector &into, const std::string &file, int line,
@@ -156,8 +159,10 @@ lynerr::DiagnosticCollector DocumentationFiles::Write()
         const DocumentationSection &first = fromStandardInput_.front();
         Warn(warnings, first.file, first.line, "the standard input has no file name to give it");
     }
+    const std::set<FileIdentity> sources = Identities(sources_);
     for (const Target &t : targets_) {
-        if (IsSource(t.path)) {
+        struct stat st {};
+        if (stat(t.path.c_str(), &st) == 0 && sources.count({st.st_dev, st.st_ino})) {
             Warn(warnings, t.file, t.line, t.path + " is a source file of this run");
             continue;
         }

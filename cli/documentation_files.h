@@ -3,6 +3,8 @@
 // afresh and whole.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,13 +40,13 @@ private:
         std::string file;  // the first section's class, where its warnings stand
         int line;
         std::string text;
-        std::vector<std::string> sections;
+        std::set<std::string> sections;
     };
-    bool IsSource(const std::string &path) const;
     void Warn(lynerr::DiagnosticCollector &into, const std::string &file, int line, const std::string &why) const;
 
     const Command &cmd_;
-    std::vector<Target> targets_;
+    std::vector<Target> targets_;  // in the order their first sections came
+    std::map<std::string, size_t> byPath_;
     std::vector<std::string> sources_;
     std::vector<DocumentationSection> fromStandardInput_;
 };
