@@ -65,6 +65,11 @@ public:
         const std::string &file = named == cut_ ? file_ : named;
         return pre_ ? pre_->Locate(file, line, column) : pp::Position{file, line, column};
     }
+    // Whether the front end's name for a file is not the file's own.
+    bool Renamed(std::string_view named) const
+    {
+        return named == cut_ || (pre_ && !pre_->longNames.empty() && pre_->longNames.count(std::string(named)));
+    }
 
 private:
     const std::string &file_;
@@ -94,7 +99,7 @@ private:
 };
 
 // The unit's sink: the documentation into the result, every other line on
-// to the caller's sink.
+// to the caller's sink, each naming its file in full.
 class UnitOutput final : public OutputSink {
 public:
     UnitOutput(OutputSink &next, std::vector<DocumentationSection> &documentation, const Positions &positions)
@@ -104,12 +109,15 @@ public:
     bool TakesDocumentation() const override { return true; }
     void Write(const OutputLine &line) override
     {
-        if (line.kind != OutputKind::Documentation) {
+        if (line.kind == OutputKind::Documentation) {
+            pp::Position at = positions_.Locate(std::string(line.file), line.line, 0);
+            documentation_.push_back({std::move(at.file), at.line, std::string(line.text)});
+        } else if (positions_.Renamed(line.file)) {
+            const std::string file = positions_.Locate(std::string(line.file), line.line, 0).file;
+            next_.Write({line.kind, file, line.line, line.text});
+        } else {
             next_.Write(line);
-            return;
         }
-        pp::Position at = positions_.Locate(std::string(line.file), line.line, 0);
-        documentation_.push_back({std::move(at.file), at.line, std::string(line.text)});
     }
 
 private:

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "command_support.h"
+#include "compile_unit.h"
 
 namespace {
 
@@ -110,6 +112,24 @@ TEST(FileNames, LongPathsAreNamedInFull)
         EXPECT_EQ(nlohmann::json::parse(json.err)["file"], main) << pp << json.err;
         std::ofstream(main) << "CLASS Foo FROM Bar\nPUBLISHED:\nPROPERTY n AS Numeric\nENDCLASS\n";
     }
+}
+
+// The lines a unit hands its sink name the file in full too.
+TEST(FileNames, TheSinkHearsTheFullName)
+{
+    const std::string file = LongDirectory() + "unit.src";
+    struct Files final : OutputSink {
+        void Write(const OutputLine &line) override { files.emplace_back(line.file); }
+        std::vector<std::string> files;
+    } sink;
+    cli::UnitSettings settings;
+    settings.options.push_back({44, true, false, 0});
+    cli::UnitResult r = cli::CompileUnit(
+        settings, file, "CLASS Foo FROM Bar\nPUBLISHED:\nPROPERTY n AS Numeric\nENDCLASS\n", sink);
+    EXPECT_EQ(sink.files, (std::vector<std::string>{file, file}));  // the two accessor notes
+    ASSERT_EQ(r.documentation.size(), 1u);
+    EXPECT_EQ(r.documentation[0].file, file);
+    EXPECT_EQ(r.files, std::vector<std::string>{file});
 }
 
 }  // namespace
