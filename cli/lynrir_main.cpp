@@ -258,7 +258,9 @@ int Run(int argc, char **argv)
     Report report(cmd, sources);
     cli::DocumentationFiles documentation(cmd);
     if (cmd.jobs > 1 && cmd.files.size() > 1) {
-        cli::CompileInWorkers(cmd, texts, [&](size_t, cli::WorkerOutput &w) {
+        cli::CompileInWorkers(cmd, texts, [&](size_t index, cli::WorkerOutput &w) {
+            if (cmd.files[index] == "-" && !texts.count("-"))
+                w.result.failure = "cannot read the standard input: " + standardInputReason;
             WriteWorkerOutput(cmd, w, dumps, document);
             report.File(w.result);
             documentation.Add(w.result);

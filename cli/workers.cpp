@@ -225,14 +225,20 @@ private:
         // it writes to the -o file.
         MemoryStream standardOutput, dumpFile;
         WorkerOutput w;
-        if (!standardOutput.file() || !dumpFile.file()) {
+        auto given = texts.find(file);
+        if (file == "-" && given == texts.end()) {
+            // The parent could not read it, and says why; what is left of
+            // it is not read again.
+            w.result.name = kStandardInputName;
+            w.result.failed = true;
+            w.result.failure = "cannot read the standard input";
+        } else if (!standardOutput.file() || !dumpFile.file()) {
             w.result.name = file;
             w.result.failed = true;
             w.result.failure = "'" + file + "' not compiled: no memory for its output";
         } else {
             MemoryStream &dumps = cmd.output.empty() ? standardOutput : dumpFile;
             FileOutputs outputs{standardOutput.file(), dumps.file(), [&] { w.graphAt = dumps.Size(); }};
-            auto given = texts.find(file);
             w.result = CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, outputs);
             w.standardOutput = standardOutput.Take();
             if (!cmd.output.empty())

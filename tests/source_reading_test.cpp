@@ -86,6 +86,15 @@ TEST(SourceReading, TheLimitHoldsForEveryKindOfFile)
     EXPECT_EQ(piped.status, 2);
     EXPECT_EQ(piped.err,
               "lynrir: cannot read the standard input: larger than the limit of 1 KiB (--max-file-size)\n");
+    // With workers, what is left in the pipe is not taken for the text.
+    const std::string other = Source("other.src", "x := 1\nRETURN\n");
+    for (const char *jobs : {"", "-j 2 "}) {
+        piped = LynrirApart(std::string(jobs) + "--max-file-size=1K - " + other, "cat " + exact + " " + exact + " |");
+        EXPECT_EQ(piped.status, 2) << jobs;
+        EXPECT_EQ(piped.err,
+                  "lynrir: cannot read the standard input: larger than the limit of 1 KiB (--max-file-size)\n")
+            << jobs;
+    }
 }
 
 // A regular file over the limit is refused by its size: this one has
