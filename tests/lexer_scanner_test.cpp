@@ -87,6 +87,24 @@ TEST(ScannerLines, LineCountersStopAtTheLimitInsteadOfOverflowing)
     EXPECT_EQ(lynerr::ErrorCount(), 1);  // the blank line beyond the limit
 }
 
+// The stream line, which a #line of the same file takes on by one, stops
+// at the limit too.
+TEST(ScannerLines, TheStreamLineStopsAtTheLimit)
+{
+    ScannerRun scan("#line 1 \"a\"\nx\n#line 1 \"a\"\ny");
+    auto nextName = [] {
+        for (int token = yylex(); token != END_OF_INPUT; token = yylex())
+            if (token == IDENTIFIER)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(nextName());
+    run.finfo->streamLine = INT32_MAX;
+    ASSERT_TRUE(nextName());
+    EXPECT_EQ(yylval.streamLine, INT32_MAX);
+    EXPECT_EQ(yylval.line, 2);
+}
+
 TEST(ScannerLines, NotADirective)
 {
     EXPECT_EQ(lexertest::Brief("#line 5 noquotes"),

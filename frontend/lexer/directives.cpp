@@ -27,7 +27,7 @@ bool SameFile(const Finfo *f, const std::string &name)
 }
 
 // Where the line numbers in force began (the last #line, or the run's
-// start), and how far they have come towards their limit.
+// start), and whether they have had their message for passing the limit.
 struct LineNumbering {
     bool directive = false;  // false: the numbering the run began with
     std::string file;        // the directive's file and its own line there
@@ -91,8 +91,8 @@ void LineDirective(const char *text, size_t n)
     }
 
     const Finfo *old = run.finfo;
-    // Wraps like the 32-bit counter it is instead of overflowing.
-    int32_t streamLine = SameFile(old, name) ? static_cast<int32_t>(static_cast<uint32_t>(old->streamLine) + 1u) : 1;
+    // Stops at the limit as the line counters do.
+    int32_t streamLine = !SameFile(old, name) ? 1 : old->streamLine == INT32_MAX ? INT32_MAX : old->streamLine + 1;
     Finfo *f = FinfoReplace(name.c_str());
     f->line = static_cast<int32_t>(number);
     f->streamLine = streamLine;
