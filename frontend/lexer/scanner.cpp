@@ -546,9 +546,28 @@ ScanToken AutomatonTake()
     return token;
 }
 
+// The column of buffer position p on the current line (0: before it), as
+// the line stands in the caller's text: declaration lines inserted on it
+// before p take no columns.
+int ColumnAt(int p)
+{
+    int column = p - scan.lineStart + 1;
+    if (scan.lineStart <= scan.insertedStart && scan.insertedEnd <= p)
+        column -= scan.insertedEnd - scan.insertedStart;
+    return std::max(column, 0);
+}
+
+// Whether buffer position p lies in generated text: the declaration lines
+// inserted last, or the text appended after the source.
+bool IsGenerated(int p) { return (scan.insertedStart <= p && p < scan.insertedEnd) || p >= scan.generatedFrom; }
+
 // The last token's column is worked out when asked for (between token
 // requests, when the line start and the run's line are still those of the
-// token); here the token's place is noted.
+// token); here the token's place is noted, and its column in the value's
+// aux word as a 32-bit number, unclamped (a run of line feeds has moved
+// the line start past itself, which leaves it below 1: TokenColumn reads
+// that as none; a token of generated text has none), so that the parser's stack knows where each of its tokens
+// began.
 inline int Finish(int token)
 {
     scanContext.lastToken = token;
@@ -557,10 +576,15 @@ inline int Finish(int token)
     yylval.line = f ? f->line : 0;
     yylval.streamLine = f ? f->streamLine : 0;
     if (token != END_OF_INPUT) {
+        int column = scan.tokenStart - scan.lineStart + 1;
+        if (scan.lineStart <= scan.insertedStart && scan.insertedEnd <= scan.tokenStart)
+            column -= scan.insertedEnd - scan.insertedStart;
+        yylval.aux = IsGenerated(scan.tokenStart) ? 0 : static_cast<uint32_t>(column);
         scan.lastTokenPos = scan.tokenStart;
         scan.lastTokenMapped = false;
         scan.lastTokenHasColumn = true;
     } else {
+        yylval.aux = 0;
         scan.lastTokenHasColumn = false;
     }
     if (scan.finishWork)
@@ -756,22 +780,6 @@ int yylex()
     return QuickToken(buf, f);
 }
 
-namespace {
-// The column of buffer position p on the current line (0: before it), as
-// the line stands in the caller's text: declaration lines inserted on it
-// before p take no columns.
-int ColumnAt(int p)
-{
-    int column = p - scan.lineStart + 1;
-    if (scan.lineStart <= scan.insertedStart && scan.insertedEnd <= p)
-        column -= scan.insertedEnd - scan.insertedStart;
-    return std::max(column, 0);
-}
-
-// Whether buffer position p lies in generated text: the declaration lines
-// inserted last, or the text appended after the source.
-bool IsGenerated(int p) { return (scan.insertedStart <= p && p < scan.insertedEnd) || p >= scan.generatedFrom; }
-}  // namespace
 
 int ScannerColumnOf(const ScanToken &token) { return ColumnAt(static_cast<int>(token.text - scan.Buf())); }
 
@@ -784,6 +792,16 @@ int ScannerLastTokenColumn(int line)
 }
 
 bool ScannerLastTokenGenerated() { return scan.lastTokenHasColumn && IsGenerated(scan.lastTokenPos); }
+bool ScannerLastTokenBeginsLine()
+{
+    if (!scan.lastTokenHasColumn || scan.lineStart < 0 || scan.lastTokenPos < scan.lineStart)
+        return false;
+    const char *buf = scan.Buf();
+    for (int p = scan.lineStart; p < scan.lastTokenPos; ++p)
+        if (buf[p] != ' ' && buf[p] != '\t')
+            return false;
+    return true;
+}
 
 bool ScannerOpenBracketString(int *line, int *column)
 {

@@ -73,6 +73,18 @@ int ScannerLastTokenColumn(int line);
 // Whether the token yylex returned last lies in text generated for a class
 // (its declaration lines or its initComponent method); not the end of input.
 bool ScannerLastTokenGenerated();
+// Whether the token returned last is the first of its line (only blanks
+// before it), as far as the buffer still holds the line's start.
+bool ScannerLastTokenBeginsLine();
+// The column of the token a value was made of (its first character,
+// 1-based, in the caller's text), which the scanner notes in the value's aux
+// word; 0 when it has none (a run of line feeds, the end of the input).
+// The value of a nonterminal on the parser's stack starts as that of its
+// first symbol, and so has that symbol's column (0 for an empty rule's).
+inline int TokenColumn(const LData &value)
+{
+    return value.aux > 0 && value.aux <= INT32_MAX ? static_cast<int>(value.aux) : 0;
+}
 // Whether the input ended inside a bracket string that no "]" closed on its
 // line; then the line and column of its "[".
 bool ScannerOpenBracketString(int *line, int *column);

@@ -25,7 +25,7 @@
 // constructor receives by value for a node's position.
 struct LData {
     uintptr_t value;     // token value or node index / text / count
-    uintptr_t aux;       // never set by the front end; always 0
+    uintptr_t aux;       // the front end's: a token's column (TokenColumn); the graph never reads it
     int32_t line;        // Finfo line when the token was scanned
     int32_t streamLine;  // Finfo streamLine when the token was scanned
     uint32_t flags;      // modifier bits of the token
