@@ -31,12 +31,12 @@ struct Golden {
 
 const Golden kGoldens[] = {
     {"syntax error with source line and caret", "x := 1\n   y := )\nRETURN\n", "",
-     "FILE:2:9: error: syntax error [E0200]\n"
+     "FILE:2:9: error: syntax error: unexpected ')' [E0200]\n"
      "    2 |    y := )\n"
      "      |         ^\n"
      "1 error generated.\n"},
     {"a tab stays a tab under the caret", "\tx := )\nRETURN\n", "",
-     "FILE:1:7: error: syntax error [E0200]\n"
+     "FILE:1:7: error: syntax error: unexpected ')' [E0200]\n"
      "    1 | \tx := )\n"
      "      | \t     ^\n"
      "1 error generated.\n"},
@@ -73,7 +73,7 @@ const Golden kGoldens[] = {
      "    2 | x := 1\n"
      "1 warning generated (warnings treated as errors).\n"},
     {"columns on a joined line point into the line they came from", "x := 1 + ;\n     2 + )\nRETURN\n", "",
-     "FILE:2:10: error: syntax error [E0200]\n"
+     "FILE:2:10: error: syntax error: unexpected ')' [E0200]\n"
      "    2 |      2 + )\n"
      "      |          ^\n"
      "1 error generated.\n"},
@@ -83,7 +83,7 @@ const Golden kGoldens[] = {
      "      | ^\n"
      "1 error generated.\n"},
     {"comments compile with --pp=light only", "x := 1 // set\nRETURN\n", "--pp=none",
-     "FILE:1:9: error: syntax error [E0200]\n"
+     "FILE:1:9: error: syntax error: unexpected '/' [E0200]\n"
      "    1 | x := 1 // set\n"
      "      |         ^\n"
      "1 error generated.\n"},
@@ -140,7 +140,7 @@ TEST(CommandDiagnostics, JsonLinesOneObjectEach)
         messages.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(messages.size(), 3u) << r.err;
     EXPECT_EQ(messages[0], nlohmann::json::parse(R"({"file":")" + file + R"(","line":3,"column":10,
-        "severity":"error","code":"E0200","number":3221225672,"text":"syntax error","notes":[]})"));
+        "severity":"error","code":"E0200","number":3221225672,"text":"syntax error: unexpected ')'","notes":[]})"));
     EXPECT_EQ(messages[1]["code"], "E0218");
     EXPECT_FALSE(messages[1].contains("column"));
     EXPECT_EQ(messages[1]["notes"], nlohmann::json::parse(R"([{"file":")" + file +

@@ -88,10 +88,10 @@ TEST(CommandOutputs, IncludedFilesAreNamedInMessages)
                               "   LOCAL n := LIMIT ;\n        + 1\n   DO WHILE n > 0\n      n--\n   ENDDO\n"
                               "   ? \"done\"  // say so\n   y := )\n   RETURN n\n");
     CommandRun r = LynrirApart("--color=never -I " + dir + "/include " + main);
-    EXPECT_EQ(r.err, dir + "/include/defs.ch:3:6: error: syntax error [E0200]\n"
+    EXPECT_EQ(r.err, dir + "/include/defs.ch:3:6: error: syntax error: unexpected ')' [E0200]\n"
                      "    3 | x := )\n"
                      "      |      ^\n" +
-                     main + ":10:9: error: syntax error [E0200]\n"
+                     main + ":10:9: error: syntax error: unexpected ')' [E0200]\n"
                      "   10 |    y := )\n"
                      "      |         ^\n"
                      "2 errors generated.\n");

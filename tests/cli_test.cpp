@@ -29,7 +29,7 @@ TEST(Command, ExitStatusSaysWhatHappened)
     EXPECT_EQ(Lynrir(Source("ok.src", "x := 1\nRETURN\n")).status, 0);
     CommandRun errors = Lynrir(Source("bad.src", "x := )\n"));
     EXPECT_EQ(errors.status, 1);
-    EXPECT_NE(errors.out.find("bad.src:1:6: error: syntax error [E0200]"), std::string::npos) << errors.out;
+    EXPECT_NE(errors.out.find("bad.src:1:6: error: syntax error: unexpected ')' [E0200]"), std::string::npos) << errors.out;
     CommandRun missing = Lynrir("/nonexistent/dir/none.src");
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "lynrir: cannot read '/nonexistent/dir/none.src': No such file or directory\n");
@@ -60,7 +60,7 @@ TEST(Command, DashReadsTheStandardInput)
 {
     CommandRun r = Lynrir("- < " + Source("in.src", "FUNCTION F(x)\nx := )\n"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("<stdin>:2:6: error: syntax error [E0200]\n"
+    EXPECT_NE(r.out.find("<stdin>:2:6: error: syntax error: unexpected ')' [E0200]\n"
                          "    2 | x := )\n"
                          "      |      ^\n"), std::string::npos) << r.out;
     CommandRun summary = Lynrir("--summary - < " + Source("in2.src", "x := 1\r\nRETURN"));

@@ -149,8 +149,11 @@ std::string GraphTextAndMessages(_sgraph *g, const std::vector<lynerr::Diagnosti
     std::fclose(out);
     std::string r(text, size);
     std::free(text);
-    for (const lynerr::Diagnostic &m : messages)
+    for (const lynerr::Diagnostic &m : messages) {
         r += lynerr::Format(m) + "\n";
+        for (const lynerr::Diagnostic &n : m.notes)
+            r += lynerr::FormatNote(n) + "\n";
+    }
     return r;
 }
 

@@ -311,7 +311,7 @@ TEST(Limits, ASourceOfHundredsOfMegabytesOfOneLine)
     for (const lynerr::Diagnostic &m : lynerr::RunMessages())
         if (m.severity == lynerr::Severity::Error)
             errors.push_back(lynerr::Format(m));
-    EXPECT_EQ(errors, std::vector<std::string>{"huge.src:" + std::to_string(lines + 1) + ":6: error: syntax error [E0200]"});
+    EXPECT_EQ(errors, std::vector<std::string>{"huge.src:" + std::to_string(lines + 1) + ":6: error: syntax error: unexpected ')' [E0200]"});
     ASSERT_NE(g->pragmas, nullptr);
     EXPECT_GE(g->pragmas->size, lines);
     EXPECT_EQ(PragmaVectorGetPragma(g->pragmas, 1), 1);

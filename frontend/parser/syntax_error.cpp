@@ -1,6 +1,8 @@
 // The syntax-error reporter: the message code is chosen by the token the
 // parser could not use, so misplaced block keywords, declarations, quotes,
-// brackets and the end of input each get a code of their own.
+// brackets and the end of input each get a code of their own; the generic
+// messages name the token. A note follows where the stack or the token
+// shows why.
 #include <string>
 
 #include "parser/syntax_error.h"
@@ -9,7 +11,11 @@
 #include "lexer/scanner.h"
 #include "lexer/tokens.h"
 #include "lynerr.h"
+#include "parser/expected_tokens.h"
 #include "parser/open_construct.h"
+#include "parser/parse_lookup.h"
+#include "parser/parser.h"
+#include "parser/token_spelling.h"
 
 namespace {
 
@@ -45,6 +51,91 @@ const SyntaxErrorRow kSyntaxErrors[] = {
     {STATIC, MSG_MISPLACED_STATIC, LineRule::Current, 0},
     {INCREMENT, MSG_UNEXPECTED_INCREMENT, LineRule::Current, 1},
     {DECREMENT, MSG_UNEXPECTED_DECREMENT, LineRule::Current, 1},
+    // Tokens among the keyword numbers that are no keyword.
+    {BLOCK_NOPARAMS, MSG_SYNTAX, LineRule::Current, 1},
+    {BLOCK_PARAMS, MSG_SYNTAX, LineRule::Current, 1},
+    {EMPTY_ARRAY, MSG_SYNTAX, LineRule::Current, 1},
+    {EMPTY_PARENS, MSG_SYNTAX, LineRule::Current, 1},
+};
+
+// The messages whose text does not say what was found get the token read
+// as their insert, after this.
+struct InsertRow {
+    uint32_t code;
+    const char *before;
+};
+
+constexpr InsertRow kInserts[] = {
+    {MSG_SYNTAX, "unexpected "},        // syntax error: unexpected name 'i'
+    {MSG_UNEXPECTED_KEYWORD, ""},       // keyword 'FUNCTION' is not allowed here
+};
+
+std::string InsertFor(uint32_t code, int token)
+{
+    for (const InsertRow &row : kInserts)
+        if (row.code == code)
+            return row.before + TokenDescription(token, yylval);
+    return "";
+}
+
+void Note(int32_t line, int column, const std::string &text) { Qe2Note(MessageFileName(), line, column, text.c_str()); }
+
+// An end of input that leaves something open says what and where it began:
+// a bracket string that swallowed the rest of the text, else the innermost
+// open block.
+bool NoteWhatIsOpen(int token, const SyntaxErrorChoice &)
+{
+    if (token != END_OF_INPUT)
+        return false;
+    int line = 0, column = 0;
+    if (ScannerOpenBracketString(&line, &column)) {
+        Note(line, 0, "the bracket string opened at line " + std::to_string(line) +
+                          " has no ']' on its line; the rest of the file was read as its text");
+        return true;
+    }
+    if (OpenConstruct open{}; InnermostOpenConstruct(open)) {
+        Note(open.line, 0, std::string("the ") + open.name + " opened at line " + std::to_string(open.line) + " is not closed");
+        return true;
+    }
+    return false;
+}
+
+// Whether the default reductions the parser took on the token left a stack
+// whose expected tokens say something about the mistake. They do not when
+// an empty rule was reduced where other tokens would have been shifted (an
+// empty body of statements, which leaves only END or RECOVER expected), nor
+// when they closed what began on an earlier line (a routine at a stray
+// ENDDO, which leaves only the end of the file). Values without a column
+// are those of line ends and empty rules.
+bool ExpectedListFits(const ParseStackView &stack, int32_t line)
+{
+    if (stack.top <= 0)
+        return true;
+    const int top = stack.top;
+    if (TokenColumn(stack.values[top]) == 0 && yychk[stack.states[top]] < 0 && ParseStateShifts(stack.states[top - 1]))
+        return false;
+    int k = top;
+    while (k > 0 && TokenColumn(stack.values[k]) == 0)
+        --k;
+    return k == 0 || stack.values[k].line == line;
+}
+
+// The tokens the tables would have taken, when few, and when they tell.
+bool NoteExpected(int, const SyntaxErrorChoice &c)
+{
+    const ParseStackView stack = ParserErrorStack();
+    if (!ExpectedListFits(stack, c.line))
+        return false;
+    const std::string expected = ExpectedNote(stack);
+    if (expected.empty())
+        return false;
+    Note(c.line, ScannerLastTokenColumn(c.line), expected);
+    return true;
+}
+
+// The notes a syntax error may get; the first that applies is given.
+constexpr bool (*kNotes[])(int token, const SyntaxErrorChoice &) = {
+    NoteWhatIsOpen, NoteExpected,
 };
 
 }  // namespace
@@ -57,43 +148,22 @@ SyntaxErrorChoice ChooseSyntaxError(int token)
     for (const SyntaxErrorRow &row : kSyntaxErrors)
         if (row.token == token)
             return {row.code, row.line == LineRule::BeforeCurrent ? LineBefore(line) : line, row.withLine};
-    // The keyword and phrase tokens 257 to 332.
+    // The keyword and phrase tokens 257 to 332 (the others among these
+    // numbers have rows above).
     if (token >= ASSIGNMENT && token <= WITH)
         return {MSG_UNEXPECTED_KEYWORD, line, 1};
     return {MSG_SYNTAX, line, 1};
 }
-
-namespace {
-
-// An end of input that leaves something open says what and where it began:
-// a bracket string that swallowed the rest of the text, else the innermost
-// open block.
-void NoteWhatIsOpen()
-{
-    int line = 0, column = 0;
-    std::string note;
-    if (ScannerOpenBracketString(&line, &column)) {
-        note = "the bracket string opened at line " + std::to_string(line) +
-               " has no ']' on its line; the rest of the file was read as its text";
-    } else if (OpenConstruct open{}; InnermostOpenConstruct(open)) {
-        line = open.line;
-        column = 0;
-        note = std::string("the ") + open.name + " opened at line " + std::to_string(line) + " is not closed";
-    } else {
-        return;
-    }
-    Qe2Note(MessageFileName(), line, column, note.c_str());
-}
-
-}  // namespace
 
 void SyntaxError(const char *message, int token)
 {
     if (!message || token == -1)
         return;
     SyntaxErrorChoice c = ChooseSyntaxError(token);
+    const std::string insert = InsertFor(c.code, token);
     // The column of the token read, when the message names its line.
-    Qe2Error(c.code, MessageFileName(), c.line, nullptr, ScannerLastTokenColumn(c.line));
-    if (token == END_OF_INPUT)
-        NoteWhatIsOpen();
+    Qe2Error(c.code, MessageFileName(), c.line, insert.empty() ? nullptr : insert.c_str(), ScannerLastTokenColumn(c.line));
+    for (auto note : kNotes)
+        if (note(token, c))
+            break;
 }

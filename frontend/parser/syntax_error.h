@@ -1,6 +1,6 @@
 // The syntax-error reporter: what a syntax error on a token gets reported
-// as, chosen by the token and, for the end of input, by what the parser's
-// stack leaves open.
+// as, chosen by the token, and the note that says why where something
+// does: what is left open, or what the parser could have used instead.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,6 @@ struct SyntaxErrorChoice {
 };
 SyntaxErrorChoice ChooseSyntaxError(int token);
 
-// One syntax error chosen by the offending token; nothing when message is
-// null or token is -1.
+// One syntax error chosen by the offending token, with its note; nothing
+// when message is null or token is -1.
 void SyntaxError(const char *message, int token);

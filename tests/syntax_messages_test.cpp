@@ -1,0 +1,74 @@
+// Programs with one mistake each: the first error says what it found, at
+// its column, and the one note under it says why, where the parser's
+// tables or stack show it: the tokens that could stand there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compile_support.h"
+
+namespace {
+
+using testing_support::Compile;
+using testing_support::Compiled;
+
+struct OneMistake {
+    const char *source;
+    const char *error;  // the first error as the message library formats it, without "t.src:"
+    const char *notes;  // its notes, one per line, or ""
+};
+
+// The first error of text and its notes.
+std::string FirstError(const std::string &text, std::string &notes)
+{
+    Compiled c = Compile(text, {}, "t.src");
+    for (const lynerr::Diagnostic &m : c.messages) {
+        if (m.severity != lynerr::Severity::Error)
+            continue;
+        for (const lynerr::Diagnostic &n : m.notes)
+            notes += lynerr::FormatNote(n).substr(6) + "\n";
+        return lynerr::Format(m).substr(6);
+    }
+    return "";
+}
+
+void ExpectFirstErrors(const OneMistake *cases, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        std::string notes;
+        EXPECT_EQ(FirstError(cases[i].source, notes), cases[i].error) << cases[i].source;
+        EXPECT_EQ(notes, cases[i].notes) << cases[i].source;
+    }
+}
+
+TEST(SyntaxMessages, TheGenericErrorsNameTheTokenAndWhatTheTablesExpected)
+{
+    const OneMistake cases[] = {
+        {"x := 1 2\n", "1:8: error: syntax error: unexpected number '2' [E0200]", "1:8: note: expected end of line\n"},
+        {"FOR i := 1 10\nNEXT\n", "1:12: error: syntax error: unexpected number '10' [E0200]",
+         "1:12: note: expected 'TO'\n"},
+        {"x := Foo(1 2)\n", "1:12: error: syntax error: unexpected number '2' [E0200]",
+         "1:12: note: expected one of ')', ','\n"},
+        {"LOCAL x y\n", "1:9: error: syntax error: unexpected name 'y' [E0200]",
+         "1:9: note: expected one of ',', end of line\n"},
+        {"x := 1.25 \"abc\"\n", "1:11: error: syntax error: unexpected string \"abc\" [E0200]",
+         "1:11: note: expected end of line\n"},
+        {"x := 2.5 .T.\n", "1:10: error: syntax error: unexpected '.T.' [E0200]", "1:10: note: expected end of line\n"},
+        {"x := 1 3.75\n", "1:8: error: syntax error: unexpected number '3.75' [E0200]",
+         "1:8: note: expected end of line\n"},
+        // "()" is no keyword, although its number lies among theirs.
+        {"x := 1 ()\n", "1:8: error: syntax error: unexpected '()' [E0200]", "1:8: note: expected end of line\n"},
+        {"CLASS K FROM B\nVAR a\nENDCLASS x\n", "3:10: error: syntax error: unexpected name 'x' [E0200]",
+         "3:10: note: expected end of line\n"},
+        {"x := 1\nENDCLASS\n", "2:1: error: keyword 'ENDCLASS' is not allowed here [E0251]", ""},
+        // Too many tokens could stand there for a list to help.
+        {"x := )\n", "1:6: error: syntax error: unexpected ')' [E0200]", ""},
+        // A default reduction on the token closed an empty body: only END
+        // and RECOVER would be left to list, so nothing is.
+        {"BEGIN SEQUENCE\n? x\nEND\n", "2:1: error: syntax error: unexpected '?' [E0200]", ""},
+        {"PROCEDURE p\nx := 1\nRECOVER\n", "3:1: error: keyword 'RECOVER' is not allowed here [E0251]", ""},
+    };
+    ExpectFirstErrors(cases, std::size(cases));
+}
+
+}  // namespace
