@@ -1,16 +1,19 @@
 // Programs with one mistake each: the first error says what it found, at
 // its column, and the one note under it says why, where the parser's
-// tables or stack show it: the tokens that could stand there.
+// tables or stack show it: the tokens that could stand there, or what was
+// left open.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "command_support.h"
 #include "compile_support.h"
 
 namespace {
 
 using testing_support::Compile;
 using testing_support::Compiled;
+using testing_support::Lynrir;
 
 struct OneMistake {
     const char *source;
@@ -69,6 +72,50 @@ TEST(SyntaxMessages, TheGenericErrorsNameTheTokenAndWhatTheTablesExpected)
         {"PROCEDURE p\nx := 1\nRECOVER\n", "3:1: error: keyword 'RECOVER' is not allowed here [E0251]", ""},
     };
     ExpectFirstErrors(cases, std::size(cases));
+}
+
+TEST(SyntaxMessages, WhatIsLeftOpenIsNamedWhereTheErrorComesEarlier)
+{
+    const OneMistake cases[] = {
+        {"FUNCTION f\nIF x\n   y := 1\nFUNCTION g\nRETURN 1\n",
+         "4:1: error: keyword 'FUNCTION' is not allowed here [E0251]", "2: note: the IF opened at line 2 is not closed\n"},
+        {"WHILE a\n   IF b\n   ENDDO\n", "3:4: error: ENDDO without a matching WHILE [E0222]",
+         "2: note: the IF opened at line 2 is not closed\n"},
+        {"FOR i := 1 TO 3\n   x := i\nEND\n", "3:1: error: END or ENDIF without a matching block [E0221]",
+         "1: note: the FOR opened at line 1 is not closed\n"},
+        {"CLASS K FROM B\nVAR a\nPROCEDURE p\n", "3:1: error: keyword 'PROCEDURE' is not allowed here [E0251]",
+         "1: note: the CLASS opened at line 1 is not closed\n"},
+        // The block's own words leave it open as they should.
+        {"IF a\nELSE\nELSE\nENDIF\n", "3:1: error: ELSE without a matching IF [E0219]", ""},
+        // A keyword on the block's own line is no block left open.
+        {"CLASS Next FROM B\nENDCLASS\n", "1:7: error: NEXT without a matching FOR [E0223]",
+         "1:7: note: expected one of 'EVENT', 'FIELD', 'HANDLER', a name\n"},
+        {"Max(1, Min(2, 3)\n", "1: error: unexpected end of statement [E0236]",
+         "1:4: note: the '(' opened at column 4 is not closed\n"},
+        {"x := Max(1, Min(2, 3)\n", "1: error: unexpected end of statement [E0236]",
+         "1:9: note: the '(' opened at column 9 is not closed\n"},
+        {"x := a[1, b[2]\n", "1: error: unexpected end of statement [E0236]",
+         "1:7: note: the '[' opened at column 7 is not closed\n"},
+        {"x := {|a| a + 1\n", "1: error: unexpected end of statement [E0236]",
+         "1:6: note: the '{' opened at column 6 is not closed\n"},
+        {"x := a[1)\n", "1:9: error: syntax error: unexpected ')' [E0200]",
+         "1:7: note: the '[' opened at column 7 is not closed\n"},
+        {"x := {|| Foo(1 }\n", "1:16: error: syntax error: unexpected '}' [E0200]",
+         "1:13: note: the '(' opened at column 13 is not closed\n"},
+        // A routine's parentheses stay on the stack, closed, all its body long.
+        {"FUNCTION f(a)\nIF a\n", "3: error: unexpected end of file: a statement or block is not closed [E0218]",
+         "2: note: the IF opened at line 2 is not closed\n"},
+        {"IF x\n  y := Foo(1", "2: error: unexpected end of file: a statement or block is not closed [E0218]",
+         "2:11: note: the '(' opened at column 11 is not closed\n"},
+    };
+    ExpectFirstErrors(cases, std::size(cases));
+}
+
+TEST(SyntaxMessages, TheExplanationOfE0251NamesTheBlockLeftOpen)
+{
+    std::string out = Lynrir("--explain E0251").out;
+    EXPECT_NE(out.find("left open"), std::string::npos) << out;
+    EXPECT_NE(out.find("FUNCTION"), std::string::npos) << out;
 }
 
 }  // namespace

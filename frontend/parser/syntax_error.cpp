@@ -1,7 +1,7 @@
 // The syntax-error reporter: the message code is chosen by the token the
 // parser could not use, so misplaced block keywords, declarations, quotes,
 // brackets and the end of input each get a code of their own; the generic
-// messages name the token. A note follows where the stack or the token
+// messages name the token. One note follows where the stack or the token
 // shows why.
 #include <string>
 
@@ -80,9 +80,20 @@ std::string InsertFor(uint32_t code, int token)
 
 void Note(int32_t line, int column, const std::string &text) { Qe2Note(MessageFileName(), line, column, text.c_str()); }
 
+// The innermost open bracket, unless it is closed by closer (0: none).
+bool NoteOpenBracket(int closer = 0)
+{
+    OpenBracket bracket{};
+    if (!InnermostOpenBracket(bracket) || bracket.closer == closer)
+        return false;
+    std::string where = bracket.column ? "column " + std::to_string(bracket.column) : "line " + std::to_string(bracket.line);
+    Note(bracket.line, bracket.column, std::string("the '") + bracket.text + "' opened at " + where + " is not closed");
+    return true;
+}
+
 // An end of input that leaves something open says what and where it began:
 // a bracket string that swallowed the rest of the text, else the innermost
-// open block.
+// open bracket or block.
 bool NoteWhatIsOpen(int token, const SyntaxErrorChoice &)
 {
     if (token != END_OF_INPUT)
@@ -93,11 +104,33 @@ bool NoteWhatIsOpen(int token, const SyntaxErrorChoice &)
                           " has no ']' on its line; the rest of the file was read as its text");
         return true;
     }
+    if (NoteOpenBracket())
+        return true;
     if (OpenConstruct open{}; InnermostOpenConstruct(open)) {
         Note(open.line, 0, std::string("the ") + open.name + " opened at line " + std::to_string(open.line) + " is not closed");
         return true;
     }
     return false;
+}
+
+// A line that ends inside brackets, or a closing bracket of another kind,
+// names the innermost open one.
+bool NoteBracketLeftOpen(int token, const SyntaxErrorChoice &)
+{
+    if (token == EOS)
+        return NoteOpenBracket();
+    return (token == ')' || token == ']' || token == '}') && NoteOpenBracket(token);
+}
+
+// A block's end or the next routine inside a block of another kind, on a
+// later line than the block's keyword, names that block.
+bool NoteConstructLeftOpen(int token, const SyntaxErrorChoice &c)
+{
+    OpenConstruct open{};
+    if (!ConstructLeftOpenBy(token, open) || open.line == c.line)
+        return false;
+    Note(open.line, 0, std::string("the ") + open.name + " opened at line " + std::to_string(open.line) + " is not closed");
+    return true;
 }
 
 // Whether the default reductions the parser took on the token left a stack
@@ -135,7 +168,7 @@ bool NoteExpected(int, const SyntaxErrorChoice &c)
 
 // The notes a syntax error may get; the first that applies is given.
 constexpr bool (*kNotes[])(int token, const SyntaxErrorChoice &) = {
-    NoteWhatIsOpen, NoteExpected,
+    NoteWhatIsOpen, NoteBracketLeftOpen, NoteConstructLeftOpen, NoteExpected,
 };
 
 }  // namespace
