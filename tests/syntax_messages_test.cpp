@@ -1,19 +1,21 @@
 // Programs with one mistake each: the first error says what it found, at
 // its column, and the one note under it says why, where the parser's
-// tables or stack show it: the tokens that could stand there, or what was
-// left open.
+// tables or stack show it: the tokens that could stand there, what was left
+// open, or what the statement's first word may have meant.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "command_support.h"
 #include "compile_support.h"
+#include "parser/statement_words.h"
 
 namespace {
 
 using testing_support::Compile;
 using testing_support::Compiled;
 using testing_support::Lynrir;
+using testing_support::Source;
 
 struct OneMistake {
     const char *source;
@@ -74,6 +76,36 @@ TEST(SyntaxMessages, TheGenericErrorsNameTheTokenAndWhatTheTablesExpected)
     ExpectFirstErrors(cases, std::size(cases));
 }
 
+TEST(SyntaxMessages, AMisspeltStatementKeywordGetsASuggestionAtTheWord)
+{
+    const OneMistake cases[] = {
+        {"   WHLIE i < 3\n   ENDDO\n", "1:10: error: syntax error: unexpected name 'i' [E0200]",
+         "1:4: note: did you mean 'WHILE'?\n"},
+        {"FUNCTION f\n   RETRUN 1\n", "2:11: error: syntax error: unexpected number '1' [E0200]",
+         "2:4: note: did you mean 'RETURN'?\n"},
+        {"FUNCTON Foo()\nRETURN 1\n", "1:9: error: syntax error: unexpected name 'Foo' [E0200]",
+         "1:1: note: did you mean 'FUNCTION'?\n"},
+        // A name alone is an error of its own; keywords that stand alone fit.
+        {"IF x\n  y := 1\n  ENDFI\n", "3: error: a name alone is not a statement [E0250]",
+         "3:3: note: did you mean 'ENDIF'?\n"},
+        {"WHILE x\nENDDOO\n", "2: error: a name alone is not a statement [E0250]", "2:1: note: did you mean 'ENDDO'?\n"},
+        {"FUNCTION f\n   RETRUN\n", "2: error: a name alone is not a statement [E0250]",
+         "2:4: note: did you mean 'RETURN'?\n"},
+        // Not a keyword that cannot stand alone, nor one too far from the word.
+        {"i\n", "1: error: a name alone is not a statement [E0250]", ""},
+        {"WHLIE\n", "1: error: a name alone is not a statement [E0250]", ""},
+        // Only the statement's first word.
+        {"x := WHLIE i\n", "1:12: error: syntax error: unexpected name 'i' [E0200]", "1:12: note: expected end of line\n"},
+    };
+    ExpectFirstErrors(cases, std::size(cases));
+}
+
+TEST(SyntaxMessages, NamesCloseToAKeywordInCorrectStatementsGetNothing)
+{
+    Compiled c = Compile("WHLIE := 1\nRETRUN(WHLIE)\nENDFI++\nRETURN\n");
+    EXPECT_TRUE(c.messages.empty()) << c.Codes(true);
+}
+
 TEST(SyntaxMessages, WhatIsLeftOpenIsNamedWhereTheErrorComesEarlier)
 {
     const OneMistake cases[] = {
@@ -109,6 +141,68 @@ TEST(SyntaxMessages, WhatIsLeftOpenIsNamedWhereTheErrorComesEarlier)
          "2:11: note: the '(' opened at column 11 is not closed\n"},
     };
     ExpectFirstErrors(cases, std::size(cases));
+}
+
+TEST(SyntaxMessages, AStandardCommandOfTheFullPreprocessorIsNamedAsSuch)
+{
+    const OneMistake cases[] = {
+        {"USE customers\n", "1:5: error: syntax error: unexpected name 'customers' [E0200]",
+         "1:1: note: 'USE' is a command of the full preprocessor\n"},
+        {"FUNCTION f\n  use customers\n", "2:7: error: syntax error: unexpected name 'customers' [E0200]",
+         "2:3: note: 'USE' is a command of the full preprocessor\n"},
+        {"SKIP\n", "1: error: a name alone is not a statement [E0250]",
+         "1:1: note: 'SKIP' is a command of the full preprocessor\n"},
+        {"COUNT TO n\n", "1:7: error: keyword 'TO' is not allowed here [E0251]",
+         "1:1: note: 'COUNT' is a command of the full preprocessor\n"},
+        {"SET DELETED ON\n", "1:5: error: syntax error: unexpected name 'DELETED' [E0200]",
+         "1:1: note: 'SET' is a command of the full preprocessor\n"},
+        {"x := 1\n   @ 1, 2 SAY \"x\"\n", "2:4: error: '@' (pass by reference) is not allowed here [E0206]",
+         "2:4: note: '@' is a command of the full preprocessor\n"},
+        // Not where "@" passes by reference, nor a name the grammar takes.
+        {"x := @y\n", "1:6: error: '@' (pass by reference) is not allowed here [E0206]", ""},
+        {"TEXT := 1\nx := )\n", "2:6: error: syntax error: unexpected ')' [E0200]", ""},
+    };
+    ExpectFirstErrors(cases, std::size(cases));
+}
+
+TEST(SyntaxMessages, TheCommandsNoteComesWithEitherPreprocessing)
+{
+    const std::string path = Source("commands.src", "PROCEDURE Main()\n   USE customers\n   ZAP\nRETURN\n");
+    for (const char *pp : {"--pp=light", "--pp=none"}) {
+        std::string out = Lynrir(std::string(pp) + " " + path).out;
+        EXPECT_NE(out.find(path + ":2:4: note: 'USE' is a command of the full preprocessor\n"), std::string::npos)
+            << pp << "\n" << out;
+        EXPECT_NE(out.find(path + ":3:4: note: 'ZAP' is a command of the full preprocessor\n"), std::string::npos)
+            << pp << "\n" << out;
+    }
+}
+
+TEST(SyntaxMessages, MisspeltKeywordsAreThoseWithinTwoEditsThatFitTheStatement)
+{
+    struct Case {
+        const char *word;
+        StatementRest rest;
+        const char *keyword;  // or null
+    };
+    const Case cases[] = {
+        {"WHLIE", StatementRest::FollowedByMore, "WHILE"},   // two letters swapped: one edit
+        {"whiel", StatementRest::FollowedByMore, "WHILE"},   // in any case
+        {"FUNCTON", StatementRest::FollowedByMore, "FUNCTION"},
+        {"FUNKTON", StatementRest::FollowedByMore, "FUNCTION"},  // two edits
+        {"FNKTON", StatementRest::FollowedByMore, nullptr},      // three
+        {"ENDDOO", StatementRest::Alone, "ENDDO"},
+        {"ENDFI", StatementRest::Alone, "ENDIF"},
+        {"ENDFI", StatementRest::FollowedByMore, nullptr},  // ENDIF stands alone
+        {"IFF", StatementRest::FollowedByMore, "IF"},
+        {"IFFY", StatementRest::FollowedByMore, nullptr},   // a short keyword takes one edit only
+        {"i", StatementRest::FollowedByMore, nullptr},      // more than half of the word changed
+        {"SKIP", StatementRest::Alone, nullptr},            // a command of the full preprocessor
+        {"TEXT", StatementRest::Alone, nullptr},            // not NEXT
+    };
+    for (const Case &c : cases) {
+        const char *got = MisspeltStatementKeyword(c.word, c.rest);
+        EXPECT_STREQ(got ? got : "(none)", c.keyword ? c.keyword : "(none)") << c.word;
+    }
 }
 
 TEST(SyntaxMessages, TheExplanationOfE0251NamesTheBlockLeftOpen)

@@ -1,7 +1,9 @@
 // Statement actions: statement lists, IF and DO CASE chains, loops, DO
 // calls, sequences, and the checks of RETURN, LOOP and EXIT.
+#include "lexer/scanner.h"
 #include "parser/action_support.h"
 #include "parser/routine_support.h"
+#include "parser/syntax_error.h"
 
 using namespace actions;
 
@@ -51,10 +53,21 @@ void LoopStatement(LData &yyval, LData *rhs)  // 74: loop_mark loop_statement eo
     --parse.loopDepth;
 }
 
-void BareName(LData &yyval, LData *rhs)  // 80, 81
+void SignedBareName(LData &yyval, LData *rhs)  // 81
 {
     ErrorAtLine(MSG_BARE_NAME_STATEMENT, rhs[1].line, 1);
     SetNode(yyval, 0);
+}
+
+// 80: the name may be a misspelt keyword that stands alone (ENDFI) or a
+// command of the full preprocessor (SKIP); a note says so. ($$ is the slot
+// of $1: the name is read before it is set.)
+void BareName(LData &yyval, LData *rhs)
+{
+    const LData name = rhs[1];
+    SignedBareName(yyval, rhs);
+    if (IsKind(name.value, NK_IDENTIFIER))
+        NoteStatementWord(Text(Node(name.value).data), name.line, TokenColumn(name), StatementRest::Alone);
 }
 
 void SuperStatement(LData &yyval, LData *rhs)  // 84: a call of __SUPER
@@ -403,7 +416,7 @@ constexpr RuleActionEntry kStatementActions[] = {
     {76, SequenceMark},
     {77, Copy2},
     {80, BareName},
-    {81, BareName},
+    {81, SignedBareName},
     {84, SuperStatement},
     {85, ErrorStatement},
     {88, If},

@@ -3,6 +3,7 @@
 // brackets and the end of input each get a code of their own; the generic
 // messages name the token. One note follows where the stack or the token
 // shows why.
+#include <cstring>
 #include <string>
 
 #include "parser/syntax_error.h"
@@ -11,9 +12,11 @@
 #include "lexer/scanner.h"
 #include "lexer/tokens.h"
 #include "lynerr.h"
+#include "parser/action_support.h"
 #include "parser/expected_tokens.h"
 #include "parser/open_construct.h"
 #include "parser/parse_lookup.h"
+#include "parser/parse_simulation.h"
 #include "parser/parser.h"
 #include "parser/token_spelling.h"
 
@@ -133,6 +136,55 @@ bool NoteConstructLeftOpen(int token, const SyntaxErrorChoice &c)
     return true;
 }
 
+// The rule of a statement that is a name alone, found by its text so that
+// no rule number is written here.
+int NameAloneRule()
+{
+    static const int rule = [] {
+        for (int r = 1; r < kParseRuleCount; ++r)
+            if (std::strcmp(yyrule_text[r], "statement: identifier eol") == 0)
+                return r;
+        return 0;
+    }();
+    return rule;
+}
+
+// Whether a statement may begin on top of entry k: a name and a line end
+// there would make a statement of the name alone.
+bool StatementMayBeginAbove(const ParseStackView &stack, int k)
+{
+    SimulatedParse p(stack, k);
+    if (p.Feed(IDENTIFIER) != SimulatedParse::Step::Shifted || p.Feed(EOS) != SimulatedParse::Step::Shifted)
+        return false;
+    p.Feed(IDENTIFIER);  // the next statement's first token, on which the name alone is reduced
+    return p.ReducedAbove(NameAloneRule());
+}
+
+// The name when node is a name alone (as an expression too), else null.
+const char *NameAlone(uintptr_t node)
+{
+    for (int wrapped = 0; wrapped < 4 && actions::IsKind(node, NK_EXPRESSION); ++wrapped)
+        node = actions::Node(node).data;
+    return actions::IsKind(node, NK_IDENTIFIER) ? actions::Text(actions::Node(node).data) : nullptr;
+}
+
+// The statement's first word when the parser rejects what follows it: a
+// name that is all of the statement so far (the top entry, a bare
+// identifier, where a statement may begin), or an "@" that begins a line.
+bool NoteFirstWord(int token, const SyntaxErrorChoice &)
+{
+    if (token == CHAR_AT)
+        return ScannerLastTokenBeginsLine() &&
+               NoteStatementWord("@", yylval.line, TokenColumn(yylval), StatementRest::FollowedByMore);
+    const ParseStackView stack = ParserErrorStack();
+    if (stack.top < 1)
+        return false;
+    const LData &first = stack.values[stack.top];
+    const char *word = NameAlone(first.value);
+    return word && StatementMayBeginAbove(stack, stack.top - 1) &&
+           NoteStatementWord(word, first.line, TokenColumn(first), StatementRest::FollowedByMore);
+}
+
 // Whether the default reductions the parser took on the token left a stack
 // whose expected tokens say something about the mistake. They do not when
 // an empty rule was reduced where other tokens would have been shifted (an
@@ -168,7 +220,7 @@ bool NoteExpected(int, const SyntaxErrorChoice &c)
 
 // The notes a syntax error may get; the first that applies is given.
 constexpr bool (*kNotes[])(int token, const SyntaxErrorChoice &) = {
-    NoteWhatIsOpen, NoteBracketLeftOpen, NoteConstructLeftOpen, NoteExpected,
+    NoteWhatIsOpen, NoteFirstWord, NoteBracketLeftOpen, NoteConstructLeftOpen, NoteExpected,
 };
 
 }  // namespace
@@ -186,6 +238,19 @@ SyntaxErrorChoice ChooseSyntaxError(int token)
     if (token >= ASSIGNMENT && token <= WITH)
         return {MSG_UNEXPECTED_KEYWORD, line, 1};
     return {MSG_SYNTAX, line, 1};
+}
+
+bool NoteStatementWord(const char *word, int32_t line, int column, StatementRest rest)
+{
+    if (const char *command = FullPreprocessorCommand(word)) {
+        Note(line, column, std::string("'") + command + "' is a command of the full preprocessor");
+        return true;
+    }
+    if (const char *keyword = MisspeltStatementKeyword(word, rest)) {
+        Note(line, column, std::string("did you mean '") + keyword + "'?");
+        return true;
+    }
+    return false;
 }
 
 void SyntaxError(const char *message, int token)
