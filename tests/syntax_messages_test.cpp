@@ -143,6 +143,25 @@ TEST(SyntaxMessages, WhatIsLeftOpenIsNamedWhereTheErrorComesEarlier)
     ExpectFirstErrors(cases, std::size(cases));
 }
 
+TEST(SyntaxMessages, AnUnknownAttributeWordIsNamedAtItsColumnWithTheWordsAllowed)
+{
+    const char *allowed = "the attributes allowed here are NODEBUG, NODESIGN, NOSAVE, READONLY and ASSIGNMENT\n";
+    const OneMistake cases[] = {
+        {"CLASS K FROM B\nPUBLISHED:\n   PROPERTY Size AS Numeric Foo\nENDCLASS\n",
+         "3:29: error: syntax error: unknown attribute 'Foo' [E0200]", ""},
+        {"CLASS K FROM B\nPUBLISHED:\n   PROPERTY Size AS Numeric NOSAVE Default 3\nENDCLASS\n",
+         "3:36: error: syntax error: unknown attribute 'Default' [E0200]", ""},
+        {"CLASS K FROM B\n   VAR x READONLY bogus\nENDCLASS\n", "2:19: error: syntax error: unknown attribute 'bogus' [E0200]",
+         ""},
+    };
+    for (const OneMistake &c : cases) {
+        std::string notes;
+        EXPECT_EQ(FirstError(c.source, notes), c.error) << c.source;
+        const std::string at = std::string(c.error).substr(0, std::string(c.error).find(": error"));
+        EXPECT_EQ(notes, at + ": note: " + allowed) << c.source;
+    }
+}
+
 TEST(SyntaxMessages, AStandardCommandOfTheFullPreprocessorIsNamedAsSuch)
 {
     const OneMistake cases[] = {

@@ -6,6 +6,7 @@
 
 #include "component/component_model.h"
 #include "driver/output_sink.h"
+#include "lexer/scanner.h"
 #include "parser/action_support.h"
 #include "parser/member_flags.h"
 
@@ -122,19 +123,35 @@ void ReadOnly(LData &yyval, LData *)
 
 void Assignment(LData &yyval, LData *rhs) { yyval.value = rhs[2].value | Visibility(); }  // 366
 
+struct OptionWord {
+    const char *word;
+    uintptr_t bit;
+};
+constexpr OptionWord kOptionWords[] = {
+    {"NODEBUG", MEMBER_NODEBUG}, {"NODESIGN", MEMBER_NODEBUG}, {"NOSAVE", MEMBER_NOSAVE}};
+
+// Another word where an option word may stand: the error names it, at its
+// column, and the note the attributes the grammar allows there (the option
+// words, READONLY and ASSIGNMENT).
+void UnknownAttribute(const LData &word)
+{
+    const char *text = Text(word);
+    std::string insert = std::string("unknown attribute '") + (text ? text : "") + "'";
+    Qe2Error(MSG_SYNTAX, MessageFileName(), word.line, insert.c_str(), TokenColumn(word));
+    std::string note = "the attributes allowed here are ";
+    for (const OptionWord &o : kOptionWords)
+        note += std::string(o.word) + ", ";
+    note += "READONLY and ASSIGNMENT";
+    Qe2Note(MessageFileName(), word.line, TokenColumn(word), note.c_str());
+}
+
 // The bit of an option word; another word is reported and adds nothing.
 uintptr_t OptionBits(const LData &word)
 {
-    struct OptionWord {
-        const char *word;
-        uintptr_t bit;
-    };
-    static constexpr OptionWord kOptionWords[] = {
-        {"NODEBUG", MEMBER_NODEBUG}, {"NOSAVE", MEMBER_NOSAVE}, {"NODESIGN", MEMBER_NODEBUG}};
     for (const OptionWord &o : kOptionWords)
         if (SameNoCase(Text(word), o.word))
             return o.bit;
-    ErrorAtLine(MSG_SYNTAX, word.line, 1);
+    UnknownAttribute(word);
     return 0;
 }
 
