@@ -95,9 +95,9 @@ TEST(FileNames, LongPathsAreNamedInFull)
     CommandRun r = LynrirApart("--no-color --doc " + main);
     EXPECT_EQ(r.status, 1);
     for (const std::string &expected :
-         {first + ":1:6: error: syntax error [E0200]\n    1 | x := )\n",
-          second + ":1:6: error: syntax error [E0200]\n    1 | y := )\n",
-          main + ":3:6: error: syntax error [E0200]\n    3 | z := )\n"})
+         {first + ":1:6: error: syntax error: unexpected ')' [E0200]\n    1 | x := )\n      |      ^\n",
+          second + ":1:6: error: syntax error: unexpected ')' [E0200]\n    1 | y := )\n      |      ^\n",
+          main + ":3:6: error: syntax error: unexpected ')' [E0200]\n    3 | z := )\n      |      ^\n"})
         EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
 
     // Without errors the .dtl is written, beside the file in full.

@@ -251,7 +251,7 @@ TEST(Limits, LinesAtTheLimitAsTheCommandShowsThem)
 {
     const std::string file = Source("limit.src", "#line 2147483647 \"gen.prg\"\nx := )\nRETURN\n");
     const auto text = LynrirApart("--no-color " + file), json = LynrirApart("--diagnostics=json " + file);
-    EXPECT_EQ(text.err, "gen.prg:2147483647:6: error: syntax error [E0200]\n" + file +
+    EXPECT_EQ(text.err, "gen.prg:2147483647:6: error: syntax error: unexpected ')' [E0200]\n" + file +
                             ":1: error: line numbers would pass 2147483647, the largest: the lines beyond it are "
                             "numbered 2147483647 [E0307]\n"
                             "    1 | #line 2147483647 \"gen.prg\"\n"

@@ -110,7 +110,7 @@ TEST(SyntaxMessages, WhatIsLeftOpenIsNamedWhereTheErrorComesEarlier)
 {
     const OneMistake cases[] = {
         {"FUNCTION f\nIF x\n   y := 1\nFUNCTION g\nRETURN 1\n",
-         "4:1: error: keyword 'FUNCTION' is not allowed here [E0251]", "2: note: the IF opened at line 2 is not closed\n"},
+         "4:1: error: keyword 'FUNCTION' is not allowed here [E0251] (follow-on)", "2: note: the IF opened at line 2 is not closed\n"},
         {"WHILE a\n   IF b\n   ENDDO\n", "3:4: error: ENDDO without a matching WHILE [E0222]",
          "2: note: the IF opened at line 2 is not closed\n"},
         {"FOR i := 1 TO 3\n   x := i\nEND\n", "3:1: error: END or ENDIF without a matching block [E0221]",
