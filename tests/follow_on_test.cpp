@@ -160,6 +160,17 @@ const OneMistake kOneMistake[] = {
      "   RETURN\n",
      {"3:4 error E0221"}, {}, "1 error generated (1 follow-on message not shown; --all-messages shows it).",
      "1 error, 1 warning generated."},
+    // The loop never opened, so its ENDDO has none to close (and ends the
+    // procedure the error cut short).
+    {"a misspelt WHILE",
+     "PROCEDURE Main()\n"
+     "   LOCAL i := 0\n"
+     "   WHLIE i < 3\n"
+     "      i++\n"
+     "   ENDDO\n"
+     "   RETURN\n",
+     {"3:10 error E0200"}, {"3:4 note"}, "1 error generated (2 follow-on messages not shown; --all-messages shows them).",
+     "2 errors, 1 warning generated."},
     // Three mistakes, three messages; the procedure the second one cut
     // short does end with RETURN.
     {"examples/errors/mistakes.src", nullptr, {"6:17 error E0200", "8:4 error E0222", "15 error E0218"},

@@ -3,6 +3,7 @@
 #include "parser/follow_on.h"
 
 #include <array>
+#include <cstring>
 
 #include "lexer/scanner.h"
 #include "lexer/tokens.h"
@@ -49,6 +50,16 @@ constexpr Continuation kContinuations[] = {
     {RECOVER, Bit(kSequence), false},
     {END, Bit(kIf) | Bit(kCase) | Bit(kWhile) | Bit(kSequence), true},
     {ENDCLASS, Bit(kClass), true},
+};
+
+// The opening keywords as a misspelt statement word names them (DO is left
+// out: it may have meant DO CASE, DO WHILE or a call).
+struct OpeningWord {
+    const char *keyword;
+    Block block;
+};
+constexpr OpeningWord kOpeningWords[] = {
+    {"IF", kIf}, {"WHILE", kWhile}, {"FOR", kFor}, {"BEGIN", kSequence}, {"CLASS", kClass},
 };
 
 // The tokens that begin a routine or a class: never inside a block.
@@ -143,6 +154,13 @@ void NoteRecovery(const int *states, ptrdiff_t firstPopped, ptrdiff_t lastPopped
         if (b == kClass)
             recoveries.classesAtClassDropped = parse.classCount;
     }
+}
+
+void NoteBlockNotOpened(const char *keyword)
+{
+    for (const OpeningWord &w : kOpeningWords)
+        if (std::strcmp(w.keyword, keyword) == 0)
+            ++recoveries.dropped[w.block];
 }
 
 uint32_t RecoveryCount() { return recoveries.count; }

@@ -25,6 +25,11 @@ uint32_t RecoveryCount();
 // so what the parser says about that method's class follows from the error.
 bool LastClassDropped();
 
+// A statement whose first word misspells the opening keyword of a block
+// (WHLIE x misspells WHILE): the block never opened, so that its closing
+// keyword, when it comes, is follow-on as that of a popped block is.
+void NoteBlockNotOpened(const char *keyword);
+
 // The engine, for a syntax error on token (on the stack of
 // ParserErrorStack): reported as SyntaxError reports it, marked follow-on
 // when it only repeats or follows from an earlier mistake:

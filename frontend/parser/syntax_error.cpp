@@ -14,6 +14,7 @@
 #include "lynerr.h"
 #include "parser/action_support.h"
 #include "parser/expected_tokens.h"
+#include "parser/follow_on.h"
 #include "parser/open_construct.h"
 #include "parser/parse_lookup.h"
 #include "parser/parse_simulation.h"
@@ -248,6 +249,7 @@ bool NoteStatementWord(const char *word, int32_t line, int column, StatementRest
     }
     if (const char *keyword = MisspeltStatementKeyword(word, rest)) {
         Note(line, column, std::string("did you mean '") + keyword + "'?");
+        NoteBlockNotOpened(keyword);
         return true;
     }
     return false;
