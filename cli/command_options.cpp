@@ -260,7 +260,8 @@ constexpr Word<ColorMode> kColorModes[] = {{"auto", ColorMode::Auto}, {"always",
                                            {"never", ColorMode::Never}};
 constexpr Word<DiagnosticsFormat> kDiagnosticsFormats[] = {{"text", DiagnosticsFormat::Text},
                                                            {"json", DiagnosticsFormat::Json}};
-constexpr Word<PreprocessMode> kPreprocessModes[] = {{"light", PreprocessMode::Light},
+constexpr Word<PreprocessMode> kPreprocessModes[] = {{"full", PreprocessMode::Full},
+                                                     {"light", PreprocessMode::Light},
                                                      {"none", PreprocessMode::None}};
 
 }  // namespace
@@ -363,7 +364,7 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
             }
         } else if (TakeValue(arg, nullptr, "pp", argc, argv, i, value, error)) {
             if (!error.empty() || !ParseWord(value, kPreprocessModes, cmd.unit.preprocess)) {
-                error = "--pp takes light or none: '" + value + "'";
+                error = "--pp takes full, light or none: '" + value + "'";
                 return false;
             }
         } else if (TakeValue(arg, nullptr, "max-file-size", argc, argv, i, value, error)) {
@@ -466,7 +467,9 @@ std::string HelpText()
         "  --list-messages       every message with its code and severity\n"
         "\n"
         "Preprocessing:\n"
-        "  --pp=light|none       light (default): take out comments (// && /* */, lines\n"
+        "  --pp=full|light|none  full: the light preprocessor's work, with #if, macros\n"
+        "                        with parameters and user commands; light (default):\n"
+        "                        take out comments (// && /* */, lines\n"
         "                        starting with * or NOTE), join a line ending in ';'\n"
         "                        with the next, carry out #include, #define, #undef,\n"
         "                        #ifdef, #ifndef, #else, #endif, and translate DO WHILE,\n"

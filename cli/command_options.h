@@ -13,7 +13,7 @@ namespace cli {
 enum class GraphFormat { None, Text, Json, Dot, Html };
 enum class DiagnosticsFormat { Text, Json };
 enum class ColorMode { Auto, Always, Never };
-enum class PreprocessMode { Light, None };
+enum class PreprocessMode { Full, Light, None };
 
 // An entry of the front end's option table set for a run: switched on or
 // off, or given a value (which switches it on).

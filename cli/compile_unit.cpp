@@ -134,10 +134,11 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
     UnitResult r;
     r.diagnostics.KeepWarnings(settings.warnings);
     RunSetup setup(settings, sink);
-    const bool light = settings.preprocess == PreprocessMode::Light;
+    const bool preprocessed = settings.preprocess != PreprocessMode::None;
     pp::Result pre;
-    if (light) {
+    if (preprocessed) {
         pp::Options options;
+        options.full = settings.preprocess == PreprocessMode::Full;
         options.includeDirs = settings.includeDirs;
         options.defines = settings.defines;
         options.maxFileSize = settings.maxFileSize;
@@ -145,7 +146,7 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
         r.files = pre.files;
         for (const lynerr::Diagnostic &d : pre.diagnostics.All())
             r.diagnostics.Report(d);
-        // A file the light preprocessor could not make sense of would only
+        // A file the preprocessor could not make sense of would only
         // give messages that follow from that.
         if (pre.HasErrors())
             return r;
@@ -159,7 +160,7 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
     // The front end reads the text in place and never writes to it.
     _codebuf buf{const_cast<char *>(text.data()), static_cast<uint32_t>(text.size())};
     std::string name = file;
-    Positions positions(file, light ? &pre : nullptr);
+    Positions positions(file, preprocessed ? &pre : nullptr);
     Located located(r.diagnostics, positions);
     UnitOutput output(sink, r.documentation, positions);
     lynerr::SetConsumer(&located);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "char_class.h"
-#include "light_preprocessor.h"
+#include "preprocessor.h"
 #include "pp_codes.h"
 
 namespace pp {
@@ -56,25 +56,25 @@ bool IsPunctuation(const Token &t, char c) { return t.kind == TokenKind::Punctua
 }  // namespace
 
 // By name, in lower case: handler, in skipped parts, raw, writes its line.
-const DirectiveRule LightPreprocessor::kDirectives[] = {
+const DirectiveRule Preprocessor::kDirectives[] = {
     // The front end reads these itself.
-    {"pragma", &LightPreprocessor::PassOn, false, true, true},
-    {"line", &LightPreprocessor::PassOn, false, true, true},
-    {"ifdef", &LightPreprocessor::IfDefined, true, false, false},
-    {"ifndef", &LightPreprocessor::IfNotDefined, true, false, false},
-    {"else", &LightPreprocessor::Else, true, false, false},
-    {"endif", &LightPreprocessor::EndIf, true, false, false},
-    {"define", &LightPreprocessor::DefineName, false, false, false},
-    {"undef", &LightPreprocessor::Undefine, false, false, false},
+    {"pragma", &Preprocessor::PassOn, false, true, true},
+    {"line", &Preprocessor::PassOn, false, true, true},
+    {"ifdef", &Preprocessor::IfDefined, true, false, false},
+    {"ifndef", &Preprocessor::IfNotDefined, true, false, false},
+    {"else", &Preprocessor::Else, true, false, false},
+    {"endif", &Preprocessor::EndIf, true, false, false},
+    {"define", &Preprocessor::DefineName, false, false, false},
+    {"undef", &Preprocessor::Undefine, false, false, false},
     // Its #line frames and the included text take the line's place.
-    {"include", &LightPreprocessor::Include, false, false, true},
+    {"include", &Preprocessor::Include, false, false, true},
 };
 // Any other name (#command, #translate, #if, ...), and no name at all.
-const DirectiveRule LightPreprocessor::kUnknownDirective = {"", &LightPreprocessor::NeedsFullPreprocessor, false,
+const DirectiveRule Preprocessor::kUnknownDirective = {"", &Preprocessor::NeedsFullPreprocessor, false,
                                                             false, false};
-const DirectiveRule LightPreprocessor::kNoDirectiveName = {"", &LightPreprocessor::Malformed, false, false, false};
+const DirectiveRule Preprocessor::kNoDirectiveName = {"", &Preprocessor::Malformed, false, false, false};
 
-const DirectiveRule &LightPreprocessor::RuleFor(const DirectiveLine &d)
+const DirectiveRule &Preprocessor::RuleFor(const DirectiveLine &d)
 {
     if (d.name.empty())
         return kNoDirectiveName;
@@ -86,7 +86,7 @@ const DirectiveRule &LightPreprocessor::RuleFor(const DirectiveLine &d)
 
 // A line beginning with "#": the name after it chooses the rule, in any
 // case; the handler reads what follows the name.
-void LightPreprocessor::Directive(Source &src)
+void Preprocessor::Directive(Source &src)
 {
     DirectiveLine d{};
     d.raw = src.lines[src.next];
@@ -124,25 +124,25 @@ void LightPreprocessor::Directive(Source &src)
     (this->*rule.handle)(src, d, args);
 }
 
-void LightPreprocessor::PassOn(Source &, const DirectiveLine &d, TokenReader &)
+void Preprocessor::PassOn(Source &, const DirectiveLine &d, TokenReader &)
 {
     result_.text += d.raw;
     result_.text += '\n';
 }
 
-void LightPreprocessor::IfDefined(Source &src, const DirectiveLine &d, TokenReader &args)
+void Preprocessor::IfDefined(Source &src, const DirectiveLine &d, TokenReader &args)
 {
     OpenConditional(src, d, args, true);
 }
 
-void LightPreprocessor::IfNotDefined(Source &src, const DirectiveLine &d, TokenReader &args)
+void Preprocessor::IfNotDefined(Source &src, const DirectiveLine &d, TokenReader &args)
 {
     OpenConditional(src, d, args, false);
 }
 
 // #ifdef NAME, #ifndef NAME: a part that is taken when NAME is defined (or
 // not), inside the part around it.
-void LightPreprocessor::OpenConditional(Source &src, const DirectiveLine &d, TokenReader &args, bool whenDefined)
+void Preprocessor::OpenConditional(Source &src, const DirectiveLine &d, TokenReader &args, bool whenDefined)
 {
     const Token name = args.Next();
     const std::string macro = name.kind == TokenKind::Name ? std::string(name.text) : std::string();
@@ -156,7 +156,7 @@ void LightPreprocessor::OpenConditional(Source &src, const DirectiveLine &d, Tok
 }
 
 // #else and #endif need the conditional they belong to.
-bool LightPreprocessor::MatchingConditional(const Source &src, const DirectiveLine &d)
+bool Preprocessor::MatchingConditional(const Source &src, const DirectiveLine &d)
 {
     if (!src.conditionals.empty())
         return true;
@@ -164,7 +164,7 @@ bool LightPreprocessor::MatchingConditional(const Source &src, const DirectiveLi
     return false;
 }
 
-void LightPreprocessor::Else(Source &src, const DirectiveLine &d, TokenReader &)
+void Preprocessor::Else(Source &src, const DirectiveLine &d, TokenReader &)
 {
     if (!MatchingConditional(src, d))
         return;
@@ -177,14 +177,14 @@ void LightPreprocessor::Else(Source &src, const DirectiveLine &d, TokenReader &)
     c.active = c.parentActive && !c.taken;
 }
 
-void LightPreprocessor::EndIf(Source &src, const DirectiveLine &d, TokenReader &)
+void Preprocessor::EndIf(Source &src, const DirectiveLine &d, TokenReader &)
 {
     if (MatchingConditional(src, d))
         src.conditionals.pop_back();
 }
 
 // #define NAME TEXT: TEXT runs to the line's end (its comments taken out).
-void LightPreprocessor::DefineName(Source &src, const DirectiveLine &d, TokenReader &args)
+void Preprocessor::DefineName(Source &src, const DirectiveLine &d, TokenReader &args)
 {
     const Token name = args.Next();
     if (name.kind != TokenKind::Name) {
@@ -204,7 +204,7 @@ void LightPreprocessor::DefineName(Source &src, const DirectiveLine &d, TokenRea
     defines_[macro] = value;
 }
 
-void LightPreprocessor::Undefine(Source &src, const DirectiveLine &d, TokenReader &args)
+void Preprocessor::Undefine(Source &src, const DirectiveLine &d, TokenReader &args)
 {
     const Token name = args.Next();
     if (name.kind != TokenKind::Name) {
@@ -214,19 +214,19 @@ void LightPreprocessor::Undefine(Source &src, const DirectiveLine &d, TokenReade
     defines_.erase(std::string(name.text));
 }
 
-void LightPreprocessor::NeedsFullPreprocessor(Source &src, const DirectiveLine &d, TokenReader &)
+void Preprocessor::NeedsFullPreprocessor(Source &src, const DirectiveLine &d, TokenReader &)
 {
     Report(PP_NEEDS_FULL_PREPROCESSOR, src.name, d.line, d.column, "#" + std::string(d.name));
 }
 
-void LightPreprocessor::Malformed(Source &src, const DirectiveLine &d, TokenReader &)
+void Preprocessor::Malformed(Source &src, const DirectiveLine &d, TokenReader &)
 {
     Report(PP_MALFORMED_DIRECTIVE, src.name, d.line, d.column, Trim(std::string(d.text)));
 }
 
 // #include "FILE" (beside the including file, then in the -I directories)
 // or #include <FILE> (in the -I directories).
-void LightPreprocessor::Include(Source &src, const DirectiveLine &d, TokenReader &args)
+void Preprocessor::Include(Source &src, const DirectiveLine &d, TokenReader &args)
 {
     const Token file = args.NextHeaderName();
     const char open = file.kind == TokenKind::String ? file.text[0] : 0;
@@ -238,7 +238,7 @@ void LightPreprocessor::Include(Source &src, const DirectiveLine &d, TokenReader
     IncludeFile(src, d, std::string(file.text.substr(1, file.text.size() - 2)), open == '"');
 }
 
-std::vector<std::string> LightPreprocessor::IncludeCandidates(const Source &src, const std::string &wanted,
+std::vector<std::string> Preprocessor::IncludeCandidates(const Source &src, const std::string &wanted,
                                                          bool quoted) const
 {
     if (wanted[0] == '/')
@@ -254,7 +254,7 @@ std::vector<std::string> LightPreprocessor::IncludeCandidates(const Source &src,
 // The first candidate that can be read, framed by #line directives: the
 // included text's lines count from 1, and after it the including file's
 // lines go on.
-void LightPreprocessor::IncludeFile(const Source &src, const DirectiveLine &d, const std::string &wanted, bool quoted)
+void Preprocessor::IncludeFile(const Source &src, const DirectiveLine &d, const std::string &wanted, bool quoted)
 {
     std::string text, reason, found;
     for (const std::string &candidate : IncludeCandidates(src, wanted, quoted)) {
@@ -294,7 +294,7 @@ void LightPreprocessor::IncludeFile(const Source &src, const DirectiveLine &d, c
 
 // Whether found is a file being read already (reported, with the chain of
 // includes that leads back to it).
-bool LightPreprocessor::IncludeCycle(const Source &src, const DirectiveLine &d, const std::string &found)
+bool Preprocessor::IncludeCycle(const Source &src, const DirectiveLine &d, const std::string &found)
 {
     const std::string canonical = Canonical(found);
     for (size_t k = 0; k < canonical_.size(); ++k) {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "light_preprocessor.h"
+#include "preprocessor.h"
 #include "pp_codes.h"
 #include "source_reading.h"
 #include "split.h"
@@ -86,19 +86,19 @@ std::string Canonical(const std::string &path)
 
 bool Source::AtDirective() const { return !lex.inBlockComment && StartsWithHash(lines[next]); }
 
-LightPreprocessor::LightPreprocessor(const Options &options, Result &result) : options_(options), result_(result)
+Preprocessor::Preprocessor(const Options &options, Result &result) : options_(options), result_(result)
 {
     for (const Define &d : options.defines)
         defines_[d.name] = d.text;
 }
 
-bool LightPreprocessor::Read(const std::string &path, std::string &text, std::string &reason) const
+bool Preprocessor::Read(const std::string &path, std::string &text, std::string &reason) const
 {
     return options_.readFile ? options_.readFile(path, text, reason)
                              : ReadFromDisk(path, options_.maxFileSize, text, reason);
 }
 
-void LightPreprocessor::Report(uint32_t code, const std::string &file, int line, int column,
+void Preprocessor::Report(uint32_t code, const std::string &file, int line, int column,
                                const std::string &insert)
 {
     for (const MessageInfo &m : MessageTable()) {
@@ -113,7 +113,7 @@ void LightPreprocessor::Report(uint32_t code, const std::string &file, int line,
     }
 }
 
-void LightPreprocessor::Emit(const std::string &file, int firstLine, const LineText &line, int joined)
+void Preprocessor::Emit(const std::string &file, int firstLine, const LineText &line, int joined)
 {
     result_.text += line.text;
     result_.text.append(static_cast<size_t>(joined) + 1, '\n');
@@ -137,7 +137,7 @@ void LightPreprocessor::Emit(const std::string &file, int firstLine, const LineT
         result_.moved[{file, firstLine}] = std::move(pieces);
 }
 
-void LightPreprocessor::File(const std::string &name, const std::string &path, std::string_view text)
+void Preprocessor::File(const std::string &name, const std::string &path, std::string_view text)
 {
     Source src;
     src.name = name;
@@ -158,7 +158,7 @@ void LightPreprocessor::File(const std::string &name, const std::string &path, s
     Leave(src);
 }
 
-void LightPreprocessor::Enter(const Source &src, size_t textSize)
+void Preprocessor::Enter(const Source &src, size_t textSize)
 {
     result_.files.push_back(src.name);
     names_.push_back(src.name);
@@ -167,7 +167,7 @@ void LightPreprocessor::Enter(const Source &src, size_t textSize)
 }
 
 // What is still open at the file's end is reported there.
-void LightPreprocessor::Leave(const Source &src)
+void Preprocessor::Leave(const Source &src)
 {
     if (src.lex.inBlockComment)
         Report(PP_UNTERMINATED_COMMENT, src.name, src.lex.commentLine, src.lex.commentColumn, "");
@@ -180,7 +180,7 @@ void LightPreprocessor::Leave(const Source &src)
 // Lines that nothing changes go out as they are, a run of them at once
 // (they lie in the text one after the other, line feeds between). False
 // when the next line is no such line.
-bool LightPreprocessor::CopyPlainLines(Source &src)
+bool Preprocessor::CopyPlainLines(Source &src)
 {
     const std::vector<std::string_view> &lines = src.lines;
     const size_t first = src.next;
@@ -202,7 +202,7 @@ bool LightPreprocessor::CopyPlainLines(Source &src)
 
 // A logical line: this line and those a ";" at the end joins to it,
 // without their comments, rewritten and put out at the line it began.
-void LightPreprocessor::LogicalLine(Source &src)
+void Preprocessor::LogicalLine(Source &src)
 {
     const int firstLine = src.LineNumber();
     LineText logical;
@@ -232,7 +232,7 @@ void LightPreprocessor::LogicalLine(Source &src)
 constexpr size_t kFrontEndNameLength = 255;
 constexpr size_t kShorterNameStart = 200;
 
-std::string LightPreprocessor::LineName(const std::string &name)
+std::string Preprocessor::LineName(const std::string &name)
 {
     if (name.size() <= kFrontEndNameLength)
         return name;
@@ -262,7 +262,7 @@ Result Preprocess(const std::string &file, std::string_view text, const Options 
 {
     Result result;
     result.text.reserve(text.size() + text.size() / 8);
-    LightPreprocessor pre(options, result);
+    Preprocessor pre(options, result);
     pre.File(file, file == "<stdin>" ? std::string("./<stdin>") : file, text);
     return result;
 }

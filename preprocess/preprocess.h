@@ -38,6 +38,11 @@ struct Options {
     std::vector<std::string> includeDirs;  // -I, searched in order
     std::vector<Define> defines;           // -D
     FileReader readFile;                   // null: read from disk
+    // The full preprocessor: #if and #elif, macros with parameters,
+    // #error, #warning, #stdout, and the user commands and translations
+    // (#command, #translate, ...). Otherwise the light one, which reports
+    // those as needing the full preprocessor.
+    bool full = false;
     // Reading from disk: a larger include is refused (--max-file-size);
     // a byte-order mark at an include's start is no part of its text.
     uint64_t maxFileSize = lyntext::kDefaultMaxFileSize;

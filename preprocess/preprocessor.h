@@ -1,7 +1,8 @@
-// The light preprocessor's state: what is defined, and the files being
-// read (a Source each, an included file's inside its includer's).
-// preprocess.cpp reads a file line by line; directives.cpp carries out its
-// directives, from a table.
+// The preprocessor's state: what is defined, and the files being read (a
+// Source each, an included file's inside its includer's). preprocess.cpp
+// reads a file line by line; directives.cpp carries out its directives,
+// from a table. The light and the full preprocessor are one: the full one
+// (Options::full) carries out more directives and rewrites more.
 #pragma once
 
 #include <cstddef>
@@ -52,10 +53,10 @@ struct DirectiveLine {
     std::string_view text;   // without its comments, from the "#" on
 };
 
-class LightPreprocessor;
+class Preprocessor;
 // What a directive is carried out by, and what it needs: args reads the
 // line's tokens after the name.
-using DirectiveHandler = void (LightPreprocessor::*)(Source &, const DirectiveLine &, TokenReader &args);
+using DirectiveHandler = void (Preprocessor::*)(Source &, const DirectiveLine &, TokenReader &args);
 struct DirectiveRule {
     std::string_view name;   // lower case
     DirectiveHandler handle;
@@ -64,9 +65,9 @@ struct DirectiveRule {
     bool writesItsLine;      // puts out its line itself; for the others it is left empty
 };
 
-class LightPreprocessor {
+class Preprocessor {
 public:
-    LightPreprocessor(const Options &options, Result &result);
+    Preprocessor(const Options &options, Result &result);
 
     void File(const std::string &name, const std::string &path, std::string_view text);
 
