@@ -34,6 +34,27 @@ struct Define {
 // Reads a file into text (line ends as LF); false with the system's reason.
 using FileReader = std::function<bool(const std::string &path, std::string &text, std::string &reason)>;
 
+// A user command or translation applied, for people debugging their rules
+// (--trace-pp): where, and the rule's own place and first line.
+struct RuleApplied {
+    std::string file;
+    int line;
+    int column;
+    std::string ruleFile;
+    int ruleLine;
+    std::string rule;  // the directive's first line as written
+};
+using RuleTracer = std::function<void(const RuleApplied &)>;
+
+// A file read before the preprocessed one, as though it were included at
+// its first line: the standard command header, --include FILE. Its rules
+// and defines hold for the file; its lines go out framed by #line.
+struct Prelude {
+    std::string name;  // as messages name it
+    std::string path;  // where it is read; empty: text is the file
+    std::string text;
+};
+
 struct Options {
     std::vector<std::string> includeDirs;  // -I, searched in order
     std::vector<Define> defines;           // -D
@@ -43,6 +64,8 @@ struct Options {
     // (#command, #translate, ...). Otherwise the light one, which reports
     // those as needing the full preprocessor.
     bool full = false;
+    std::vector<Prelude> preludes;  // in order, before the file (full only)
+    RuleTracer trace;               // null: no trace
     // Reading from disk: a larger include is refused (--max-file-size);
     // a byte-order mark at an include's start is no part of its text.
     uint64_t maxFileSize = lyntext::kDefaultMaxFileSize;
