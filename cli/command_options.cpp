@@ -34,7 +34,7 @@ const OptionDefinition kOptions[] = {
     {43, "print-graph", 0,
      "the front end itself prints each graph in the text form on standard output (as --dump-graph=text, "
      "but always to standard output: prefer --dump-graph)"},
-    {44, "dtl", 0, "append the documentation of published classes to FILE.dtl (as --doc)"},
+    {44, "dtl", 0, "write the documentation of published classes to FILE.dtl (as --doc)"},
 };
 
 constexpr int kOptionCount = 64;
