@@ -35,3 +35,6 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/lynrirConfig.cmake ${CMAKE_CURRENT_BIN
 install(FILES ${PROJECT_SOURCE_DIR}/doc/lynrir.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/contrib/bash-completion/lynrir
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+# The standard command header, for reading: the command has its own copy
+# built in (lynrir --no-std --include FILE reads another).
+install(FILES ${PROJECT_SOURCE_DIR}/preprocess/std.ch DESTINATION ${CMAKE_INSTALL_DATADIR}/lynrir)

@@ -144,6 +144,8 @@ void Preprocessor::File(const std::string &name, const std::string &path, std::s
     src.path = path;
     src.lines = lyntext::SplitLines(text);
     Enter(src, text.size());
+    if (names_.size() == 1 && options_.full)
+        Preludes(src);
     bool afterRun = false;  // the line ended a run of plain lines: it is none
     while (src.next < src.lines.size()) {
         const bool mayBePlain = !afterRun;
@@ -160,7 +162,8 @@ void Preprocessor::File(const std::string &name, const std::string &path, std::s
 
 void Preprocessor::Enter(const Source &src, size_t textSize)
 {
-    result_.files.push_back(src.name);
+    if (!src.path.empty())  // a prelude given as text was read from no file
+        result_.files.push_back(src.name);
     names_.push_back(src.name);
     canonical_.push_back(Canonical(src.path));
     result_.text.reserve(result_.text.size() + textSize + 1);

@@ -89,7 +89,8 @@ struct Result {
     Position Locate(const std::string &file, int line, int column) const;
 
     // The files read, the preprocessed one first, by the names messages
-    // give them (an include again for every #include that read it).
+    // give them (an include again for every #include that read it; a
+    // prelude given as text is none).
     std::vector<std::string> files;
     // A name longer than the front end's file record keeps (255
     // characters) is given to it in the #line directives as a shorter name

@@ -82,6 +82,8 @@ private:
     bool Read(const std::string &path, std::string &text, std::string &reason) const;
     // The name a #line gives the front end for the file named name.
     std::string LineName(const std::string &name);
+    // Options::preludes, before the lines of file (preludes.cpp).
+    void Preludes(const Source &file);
 
     // Directives (directives.cpp).
     static const DirectiveRule kDirectives[];

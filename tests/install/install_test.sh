@@ -14,13 +14,20 @@ lib=$(cd "$prefix" && find . -name liblynrir.so -printf '%h\n' | head -n 1)
 lib=${lib#./}
 [ -n "$lib" ] || { echo "not installed: liblynrir.so"; exit 1; }
 for f in bin/lynrir include/lynrir/lynrir.h "$lib/pkgconfig/lynrir.pc" "$lib/cmake/lynrir/lynrirConfig.cmake" \
-         share/man/man1/lynrir.1 share/bash-completion/completions/lynrir; do
+         share/man/man1/lynrir.1 share/bash-completion/completions/lynrir share/lynrir/std.ch; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 soname=$(objdump -p "$prefix/$lib/liblynrir.so" | awk '/SONAME/ {print $2}')
 [ "$soname" = "liblynrir.so.2" ] || { echo "soname: '$soname'"; exit 1; }
 [ -e "$prefix/$lib/$soname" ] || { echo "no $soname"; exit 1; }
 "$prefix/bin/lynrir" --version
+# The standard command header is built into the command: moved away from
+# share/, it still reads it (the installed copy is for people).
+mkdir "$prefix/moved"
+cp "$prefix/bin/lynrir" "$prefix/moved/lynrir"
+printf 'x := 1\nRETURN\n' >"$prefix/moved/a.src"
+(cd "$prefix/moved" && ./lynrir --pp=full a.src)
+cmp "$prefix/share/lynrir/std.ch" "$source/../../preprocess/std.ch"
 
 export PKG_CONFIG_PATH="$prefix/$lib/pkgconfig"
 cc -o "$prefix/by-pkg-config" "$source/consumer.c" $(pkg-config --cflags --libs lynrir)
