@@ -196,6 +196,8 @@ const Switch kSwitches[] = {
     {"color", [](Command &c, bool on) { c.color = on ? ColorMode::Always : ColorMode::Never; }},
     {"short-names", [](Command &c, bool on) { RecordSwitch(c, 23, !on); }},
     {"doc", [](Command &c, bool on) { RecordSwitch(c, 44, on); }},
+    {"std", [](Command &c, bool on) { c.unit.standardHeader = on; }},
+    {"trace-pp", [](Command &c, bool on) { c.unit.tracePreprocessor = on; }},
 };
 
 // "--NAME", "--no-NAME", "--NAME=yes": 1 matched, 0 not a switch, -1 a bad value.
@@ -243,8 +245,8 @@ bool TakeValue(const std::string &arg, const char *shortName, const char *longNa
         }
         value = argv[++i];
         matched = true;
-    } else if (shortName && arg.size() > 2 && arg.rfind(shortName, 0) == 0) {
-        value = arg.substr(2);
+    } else if (shortName && arg.size() > std::strlen(shortName) && arg.rfind(shortName, 0) == 0) {
+        value = arg.substr(std::strlen(shortName));
         matched = true;
     }
     if (matched && value.empty())
@@ -263,6 +265,32 @@ constexpr Word<DiagnosticsFormat> kDiagnosticsFormats[] = {{"text", DiagnosticsF
 constexpr Word<PreprocessMode> kPreprocessModes[] = {{"full", PreprocessMode::Full},
                                                      {"light", PreprocessMode::Light},
                                                      {"none", PreprocessMode::None}};
+
+// What ParseCommandLine cannot tell from one switch alone: switches that
+// do not go together.
+bool SwitchesFit(const Command &cmd, std::string &error)
+{
+    const DependencyOptions &deps = cmd.dependencies;
+    if (!cmd.unit.preludeFiles.empty() && cmd.unit.preprocess != PreprocessMode::Full) {
+        error = "--include needs the full preprocessor (--pp=full, the default)";
+        return false;
+    }
+    const bool dumps = cmd.dumpGraph != GraphFormat::None || cmd.unit.tokens || cmd.unit.traceParse || cmd.summary;
+    if (cmd.runOutput != RunOutput::Compile && dumps) {
+        error = std::string(cmd.runOutput == RunOutput::Preprocessed ? "-E writes the preprocessed text"
+                                                                     : "-M writes make dependency rules") +
+                " and compiles nothing: --dump-graph, --tokens, --trace-parse and --summary go in another run";
+        return false;
+    }
+    if (deps.alongside && cmd.runOutput != RunOutput::Dependencies && deps.file.empty() && cmd.output.empty()) {
+        for (const std::string &file : cmd.files)
+            if (file == "-") {
+                error = "-MD: the standard input has no name to give its .d file: name one with -MF FILE";
+                return false;
+            }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -311,6 +339,21 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
             cmd.warningsAsErrors = true;
         } else if (arg == "-Wno-error") {
             cmd.warningsAsErrors = false;
+        } else if (arg == "-E") {
+            if (cmd.runOutput == RunOutput::Compile)  // -M writes the rules only, with -E or without
+                cmd.runOutput = RunOutput::Preprocessed;
+        } else if (arg == "-M") {
+            cmd.runOutput = RunOutput::Dependencies;
+        } else if (arg == "-MD") {
+            cmd.dependencies.alongside = true;
+        } else if (TakeValue(arg, "-MF", nullptr, argc, argv, i, value, error)) {
+            if (!error.empty())
+                return false;
+            cmd.dependencies.file = value;
+        } else if (TakeValue(arg, "-MT", nullptr, argc, argv, i, value, error)) {
+            if (!error.empty())
+                return false;
+            cmd.dependencies.targets.push_back(value);
         } else if (arg == "--dump-graph") {
             cmd.dumpGraph = GraphFormat::Text;
         } else if (arg == "--no-dump-graph") {
@@ -338,6 +381,10 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
             if (!error.empty())
                 return false;
             cmd.unit.includeDirs.push_back(value);
+        } else if (TakeValue(arg, nullptr, "include", argc, argv, i, value, error)) {
+            if (!error.empty())
+                return false;
+            cmd.unit.preludeFiles.push_back(value);
         } else if (TakeValue(arg, "-D", "define", argc, argv, i, value, error)) {
             if (!error.empty())
                 return false;
@@ -404,7 +451,7 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
             return false;
         }
     }
-    return true;
+    return SwitchesFit(cmd, error);
 }
 
 std::string HelpText()
@@ -467,9 +514,12 @@ std::string HelpText()
         "  --list-messages       every message with its code and severity\n"
         "\n"
         "Preprocessing:\n"
-        "  --pp=full|light|none  full: the light preprocessor's work, with #if, macros\n"
-        "                        with parameters and user commands; light (default):\n"
-        "                        take out comments (// && /* */, lines\n"
+        "  --pp=full|light|none  full (default): the light preprocessor's work with\n"
+        "                        #if and #elif, macros with parameters, #error,\n"
+        "                        #warning, #stdout and the user commands and\n"
+        "                        translations (#command, #translate, ...), the\n"
+        "                        standard command header read before each file;\n"
+        "                        light: take out comments (// && /* */, lines\n"
         "                        starting with * or NOTE), join a line ending in ';'\n"
         "                        with the next, carry out #include, #define, #undef,\n"
         "                        #ifdef, #ifndef, #else, #endif, and translate DO WHILE,\n"
@@ -480,9 +530,32 @@ std::string HelpText()
         "                        file's own directory for #include \"FILE\")\n"
         "  -D NAME[=TEXT], --define=NAME[=TEXT]\n"
         "                        define NAME as TEXT (default 1) before each file\n"
+        "  --no-std              do not read the standard command header (std.ch, built\n"
+        "                        into the command) before each file\n"
+        "  --include FILE        read FILE before each file, after the standard header,\n"
+        "                        as though the file included it at its first line\n"
+        "                        (full preprocessor; may be given more than once)\n"
+        "  --trace-pp            a note on standard error for each user command or\n"
+        "                        translation applied: where, and the rule's file, line\n"
+        "                        and first line\n"
         "  --max-file-size=SIZE  refuse a file or include larger than SIZE bytes (K, M\n"
         "                        or G after the number: KiB, MiB, GiB; default 2G, at\n"
         "                        most 4G)\n"
+        "\n"
+        "Preprocessed text and make rules:\n"
+        "  -E                    write each file's preprocessed text, beginning with a\n"
+        "                        #line that names the file, to standard output or -o\n"
+        "                        FILE; compile nothing\n"
+        "  -M                    write a make rule for each file instead of compiling:\n"
+        "                        TARGET: FILE and every file it read (the standard\n"
+        "                        header, built in, is none)\n"
+        "  -MD                   compile, and write the rules to a .d file too: beside\n"
+        "                        the output (-o out.txt gives out.d), else beside each\n"
+        "                        FILE (a.src gives a.d)\n"
+        "  -MF FILE              write the rules to FILE instead\n"
+        "  -MT TARGET            the rules' target (may be given more than once); by\n"
+        "                        default FILE's name without its directory, its\n"
+        "                        extension replaced by .o (src/a.src gives a.o)\n"
         "\n"
         "Compiling:\n"
         "  -j N, --jobs=N        compile in N worker processes; messages and output\n"

@@ -14,6 +14,9 @@ enum class GraphFormat { None, Text, Json, Dot, Html };
 enum class DiagnosticsFormat { Text, Json };
 enum class ColorMode { Auto, Always, Never };
 enum class PreprocessMode { Full, Light, None };
+// What the run writes for each file: its compile's outputs, its
+// preprocessed text (-E) or its make dependency rule (-M).
+enum class RunOutput { Compile, Preprocessed, Dependencies };
 
 // An entry of the front end's option table set for a run: switched on or
 // off, or given a value (which switches it on).
@@ -28,18 +31,32 @@ struct OptionSetting {
 // depends on besides its file name and text.
 struct UnitSettings {
     std::vector<OptionSetting> options;  // applied in order to the definitions (DefineOptions)
-    PreprocessMode preprocess = PreprocessMode::Light;
+    PreprocessMode preprocess = PreprocessMode::Full;
     std::vector<std::string> includeDirs;
     std::vector<pp::Define> defines;
+    // Read before every file by the full preprocessor: the built-in
+    // standard command header (--no-std: not), then these files (--include).
+    bool standardHeader = true;
+    std::vector<std::string> preludeFiles;
+    bool tracePreprocessor = false;  // a note for each rule applied (--trace-pp)
     bool warnings = true;     // false: warnings are left out (-w)
     bool tokens = false;      // the token listing, as TokenListing lines
     bool traceParse = false;  // the parse trace, as ParseTrace lines
     uint64_t maxFileSize = lyntext::kDefaultMaxFileSize;  // a larger file or include is not read
 };
 
+// The make dependency rules of -M and -MD.
+struct DependencyOptions {
+    bool alongside = false;            // -MD: also write them while compiling
+    std::string file;                  // -MF: where they go (else see README)
+    std::vector<std::string> targets;  // -MT: the rules' targets (else FILE.o)
+};
+
 struct Command {
     std::vector<std::string> files;
     UnitSettings unit;
+    RunOutput runOutput = RunOutput::Compile;
+    DependencyOptions dependencies;
 
     // Dumps, to `output` (standard output when empty); the token listing
     // and the parse trace are asked for in `unit`.

@@ -7,6 +7,7 @@
 #include "options/option_table.h"
 #include "parser/parse_trace.h"
 #include "preprocess.h"
+#include "standard_header.h"
 #include "token_listing.h"
 
 namespace cli {
@@ -128,6 +129,30 @@ private:
 
 }  // namespace
 
+pp::Options PreprocessorOptions(const UnitSettings &settings, lynerr::DiagnosticCollector *trace)
+{
+    pp::Options options;
+    options.full = settings.preprocess == PreprocessMode::Full;
+    options.includeDirs = settings.includeDirs;
+    options.defines = settings.defines;
+    options.maxFileSize = settings.maxFileSize;
+    if (options.full && settings.standardHeader)
+        options.preludes.push_back(pp::StandardHeaderPrelude());
+    if (options.full)
+        for (const std::string &file : settings.preludeFiles)
+            options.preludes.push_back({file, file, ""});
+    if (settings.tracePreprocessor && trace)
+        options.trace = [trace](const pp::RuleApplied &applied) { trace->Report(RuleAppliedNote(applied)); };
+    return options;
+}
+
+lynerr::Diagnostic RuleAppliedNote(const pp::RuleApplied &applied)
+{
+    std::string text =
+        "rule " + applied.ruleFile + ":" + std::to_string(applied.ruleLine) + " applied: " + applied.rule;
+    return {0, lynerr::Severity::Note, applied.file, applied.line, applied.column, std::move(text)};
+}
+
 UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, std::string_view text,
                        OutputSink &sink, const std::function<void()> &textDone)
 {
@@ -137,12 +162,9 @@ UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, st
     const bool preprocessed = settings.preprocess != PreprocessMode::None;
     pp::Result pre;
     if (preprocessed) {
-        pp::Options options;
-        options.full = settings.preprocess == PreprocessMode::Full;
-        options.includeDirs = settings.includeDirs;
-        options.defines = settings.defines;
-        options.maxFileSize = settings.maxFileSize;
-        pre = pp::Preprocess(file, text, options);
+        // The trace of the rules applied comes before the preprocessor's
+        // messages, as it is made.
+        pre = pp::Preprocess(file, text, PreprocessorOptions(settings, &r.diagnostics));
         r.files = pre.files;
         for (const lynerr::Diagnostic &d : pre.diagnostics.All())
             r.diagnostics.Report(d);

@@ -24,6 +24,7 @@
 #include "driver/output_sink.h"
 #include "lyngen.h"
 #include "lyngraph.h"
+#include "preprocess.h"
 
 namespace cli {
 
@@ -72,5 +73,15 @@ struct UnitResult {
 // not live through the parse.
 UnitResult CompileUnit(const UnitSettings &settings, const std::string &file, std::string_view text,
                        OutputSink &sink, const std::function<void()> &textDone = {});
+
+// The preprocessor's options for a unit: its mode, -I, -D, the size limit,
+// and in full mode the files read before each file (the built-in standard
+// header unless --no-std, then the --include files). With
+// settings.tracePreprocessor, each rule applied is a note in `trace`.
+pp::Options PreprocessorOptions(const UnitSettings &settings, lynerr::DiagnosticCollector *trace);
+
+// The note --trace-pp gives for a rule applied: at the place it applied,
+// "rule RULEFILE:RULELINE applied: RULE".
+lynerr::Diagnostic RuleAppliedNote(const pp::RuleApplied &applied);
 
 }  // namespace cli

@@ -1,7 +1,8 @@
 // lynrir: the driver program. Defines the options, runs each FILE through
-// the light preprocessor and FrontEnd (in worker processes with -j), and
-// shows what it found: messages on standard error, dumps on standard output
-// or in the -o file.
+// the preprocessor and FrontEnd (in worker processes with -j), and shows
+// what it found: messages on standard error, dumps on standard output or
+// in the -o file (or, with -E and -M, the preprocessed text or the make
+// rules instead of compiling).
 #include <malloc.h>
 
 #include <cerrno>
@@ -17,15 +18,18 @@
 
 #include "command_options.h"
 #include "compile_file.h"
+#include "dependencies.h"
 #include "diagnostics_render.h"
 #include "documentation_files.h"
 #include "graph_document.h"
 #include "json_diagnostics.h"
 #include "lynrir/lynrir.h"
 #include "message_catalog.h"
+#include "preprocessed_output.h"
 #include "sarif.h"
 #include "source_file.h"
 #include "source_lines.h"
+#include "standard_header.h"
 #include "workers.h"
 
 namespace {
@@ -250,6 +254,9 @@ int Run(int argc, char **argv)
             texts[file] = std::move(text);
         }
     }
+    // Messages in the built-in standard header show its lines.
+    if (cmd.unit.preprocess == cli::PreprocessMode::Full && cmd.unit.standardHeader)
+        sources.Add(std::string(pp::kStandardHeaderName), std::string(pp::StandardHeader()));
     InstallSignalHandlers();
     rirRtlaInstalled(0);  // no runtime: a caught signal ends the process with std::exit
     cli::GraphDocument document(cmd.dumpGraph);
@@ -257,11 +264,45 @@ int Run(int argc, char **argv)
 
     Report report(cmd, sources);
     cli::DocumentationFiles documentation(cmd);
-    if (cmd.jobs > 1 && cmd.files.size() > 1) {
+    // The make rule of a file that was read, where -M or -MD sends it.
+    cli::DependencyFiles dependencyFiles;
+    const bool rules = cmd.runOutput == cli::RunOutput::Dependencies || cmd.dependencies.alongside;
+    auto addRule = [&](const std::string &source, const cli::FileResult &r) {
+        if (!rules || r.failed)
+            return;
+        std::vector<std::string> targets = cmd.dependencies.targets;
+        if (targets.empty())
+            targets.push_back(cli::DefaultTarget(source));
+        const std::string rule = cli::DependencyRule(targets, r.files);
+        const std::string destination = cli::DependencyDestination(cmd, source);
+        if (destination.empty())
+            Write(dumps, rule);
+        else
+            dependencyFiles.Add(destination, rule);
+    };
+    if (cmd.runOutput != cli::RunOutput::Compile) {
+        // -E and -M: the preprocessor alone, in this process.
+        for (const std::string &file : cmd.files) {
+            auto given = texts.find(file);
+            cli::PreprocessedFile p;
+            if (file == "-" && given == texts.end()) {
+                p.result.name = cli::kStandardInputName;
+                p.result.failed = true;
+                p.result.failure = "cannot read the standard input: " + standardInputReason;
+            } else {
+                p = cli::PreprocessFile(cmd.unit, file, given == texts.end() ? nullptr : &given->second);
+            }
+            if (!p.result.failed && cmd.runOutput == cli::RunOutput::Preprocessed)
+                Write(dumps, p.text);
+            addRule(file, p.result);
+            report.File(p.result);
+        }
+    } else if (cmd.jobs > 1 && cmd.files.size() > 1) {
         cli::CompileInWorkers(cmd, texts, [&](size_t index, cli::WorkerOutput &w) {
             if (cmd.files[index] == "-" && !texts.count("-"))
                 w.result.failure = "cannot read the standard input: " + standardInputReason;
             WriteWorkerOutput(cmd, w, dumps, document);
+            addRule(cmd.files[index], w.result);
             report.File(w.result);
             documentation.Add(w.result);
         });
@@ -277,6 +318,7 @@ int Run(int argc, char **argv)
             } else {
                 r = cli::CompileFile(cmd, file, given == texts.end() ? nullptr : &given->second, outputs);
             }
+            addRule(file, r);
             report.File(r);
             documentation.Add(r);
         }
@@ -289,6 +331,10 @@ int Run(int argc, char **argv)
     Write(dumps, document.End());
     std::fflush(stdout);
     int status = report.Finish();
+    for (const auto &[file, failure] : dependencyFiles.Write()) {
+        FileError(cmd, file, failure);
+        status = 2;
+    }
     if (dumps != stdout) {
         const bool written = !std::ferror(dumps);
         if (std::fclose(dumps) != 0 || !written) {

@@ -77,7 +77,7 @@ const Golden kGoldens[] = {
      "    2 |      2 + )\n"
      "      |          ^\n"
      "1 error generated.\n"},
-    {"a line for the full preprocessor", "#xcommand CLS => Scroll()\nRETURN\n", "",
+    {"a line for the full preprocessor", "#xcommand CLS => Scroll()\nRETURN\n", "--pp=light",
      "FILE:1:1: error: #xcommand needs the full preprocessor: run it and compile its output with --pp=none [E0406]\n"
      "    1 | #xcommand CLS => Scroll()\n"
      "      | ^\n"

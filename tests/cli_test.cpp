@@ -118,7 +118,7 @@ std::vector<ListedOption> ListedOptions(const std::string &help)
 std::string SampleValue(const std::string &placeholder)
 {
     static const std::map<std::string, std::string> samples = {
-        {"FILE", TempPath("output")}, {"DIR", TempPath("")}, {"CODE", "E0200"}, {"N", "2"},
+        {"FILE", TempPath("output")}, {"DIR", TempPath("")}, {"CODE", "E0200"}, {"N", "2"}, {"TARGET", "a.o"},
         {"NAME", "LIMIT"},            {"TEXT", "10"},        {"VALUE", "1"}, {"SIZE", "1M"},
     };
     auto found = samples.find(placeholder);

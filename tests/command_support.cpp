@@ -85,6 +85,11 @@ CommandRun LynrirApart(const std::string &arguments, const std::string &environm
     return r;
 }
 
+CommandRun LynrirApartIn(const std::string &dir, const std::string &arguments)
+{
+    return LynrirApart(arguments, "cd '" + dir + "' &&");
+}
+
 std::string Source(const std::string &name, const std::string &text)
 {
     std::string path = TempPath(name);

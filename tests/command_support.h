@@ -17,6 +17,8 @@ CommandRun Lynrir(const std::string &arguments);
 // The same with the two streams apart; `environment` goes before the command
 // ("NO_COLOR=1").
 CommandRun LynrirApart(const std::string &arguments, const std::string &environment = "");
+// LynrirApart run in directory dir, so that file names can be relative.
+CommandRun LynrirApartIn(const std::string &dir, const std::string &arguments);
 
 // A path in the running test's own temporary directory: made (mkdtemp under
 // the test temporary directory) when the test first asks, removed when the
