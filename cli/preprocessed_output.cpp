@@ -1,6 +1,8 @@
 #include "preprocessed_output.h"
 
+#include <map>
 #include <string_view>
+#include <utility>
 
 #include "compile_unit.h"
 #include "source_file.h"
@@ -14,11 +16,11 @@ std::string LineDirective(const std::string &file) { return "#line 0 \"" + file 
 
 // The preprocessor's #line directives name a file whose name is longer
 // than the front end keeps by a shorter name of its own (Result::longNames):
-// the full name again, which a later run gets in full from the front end's
-// messages only as it cuts it, but which names the file.
-std::string WithFullNames(const std::string &text, const pp::Result &preprocessed)
+// the full name again, which names the file (a later run's front end keeps
+// what it can of it).
+std::string WithFullNames(std::string text, const std::map<std::string, std::string> &longNames)
 {
-    if (preprocessed.longNames.empty())
+    if (longNames.empty())
         return text;
     std::string out;
     out.reserve(text.size());
@@ -28,7 +30,7 @@ std::string WithFullNames(const std::string &text, const pp::Result &preprocesse
         std::string_view line(text.data() + start, end - start);
         bool replaced = false;
         if (line.substr(0, kLineDirective.size()) == kLineDirective) {
-            for (const auto &[shorter, full] : preprocessed.longNames) {
+            for (const auto &[shorter, full] : longNames) {
                 const std::string quoted = "\"" + shorter + "\"\n";
                 if (line.size() > quoted.size() && line.substr(line.size() - quoted.size()) == quoted) {
                     out.append(line.substr(0, line.size() - quoted.size()));
@@ -47,12 +49,12 @@ std::string WithFullNames(const std::string &text, const pp::Result &preprocesse
 
 }  // namespace
 
-std::string PreprocessedText(const std::string &file, const pp::Result &preprocessed)
+std::string PreprocessedText(const std::string &file, pp::Result &&preprocessed)
 {
-    const std::string text = WithFullNames(preprocessed.text, preprocessed);
-    if (std::string_view(text).substr(0, kLineDirective.size()) == kLineDirective)
-        return text;
-    return LineDirective(file) + text;
+    std::string text = WithFullNames(std::move(preprocessed.text), preprocessed.longNames);
+    if (std::string_view(text).substr(0, kLineDirective.size()) != kLineDirective)
+        text.insert(0, LineDirective(file));
+    return text;
 }
 
 PreprocessedFile PreprocessFile(const UnitSettings &settings, const std::string &path, const std::string *given)
@@ -83,7 +85,7 @@ PreprocessedFile PreprocessFile(const UnitSettings &settings, const std::string 
     for (const lynerr::Diagnostic &d : pre.diagnostics.All())
         r.diagnostics.Report(d);
     r.files = pre.files;
-    p.text = PreprocessedText(r.name, pre);
+    p.text = PreprocessedText(r.name, std::move(pre));
     return p;
 }
 

@@ -20,10 +20,11 @@ struct PreprocessedFile {
 // with --trace-pp the rules applied) in result.
 PreprocessedFile PreprocessFile(const UnitSettings &settings, const std::string &path, const std::string *text);
 
-// The text -E writes for file: the preprocessed text, with a #line that
-// names the file before it unless it begins with one (the first file read
-// is the standard input otherwise), and the files named in full in the
-// #line directives of includes, however long their names.
-std::string PreprocessedText(const std::string &file, const pp::Result &preprocessed);
+// The text -E writes for file: the preprocessed text (taken from
+// preprocessed), with a #line that names the file before it unless it
+// begins with one (the first file read is the standard input otherwise),
+// and the files named in full in the #line directives of includes, however
+// long their names.
+std::string PreprocessedText(const std::string &file, pp::Result &&preprocessed);
 
 }  // namespace cli
