@@ -37,4 +37,4 @@ install(FILES ${PROJECT_SOURCE_DIR}/contrib/bash-completion/lynrir
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 # The standard command header, for reading: the command has its own copy
 # built in (lynrir --no-std --include FILE reads another).
-install(FILES ${PROJECT_SOURCE_DIR}/preprocess/std.ch DESTINATION ${CMAKE_INSTALL_DATADIR}/lynrir)
+install(FILES ${PROJECT_SOURCE_DIR}/share/std.ch DESTINATION ${CMAKE_INSTALL_DATADIR}/lynrir)

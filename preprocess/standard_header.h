@@ -1,5 +1,5 @@
 // The standard command header, std.ch, built into the library from
-// preprocess/std.ch when it is compiled, so that the command has it
+// share/std.ch when it is compiled, so that the command has it
 // wherever it is moved. The full preprocessor reads it before every file
 // (as a Prelude) unless told not to (--no-std).
 #pragma once

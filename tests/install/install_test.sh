@@ -27,7 +27,7 @@ mkdir "$prefix/moved"
 cp "$prefix/bin/lynrir" "$prefix/moved/lynrir"
 printf 'x := 1\nRETURN\n' >"$prefix/moved/a.src"
 (cd "$prefix/moved" && ./lynrir --pp=full a.src)
-cmp "$prefix/share/lynrir/std.ch" "$source/../../preprocess/std.ch"
+cmp "$prefix/share/lynrir/std.ch" "$source/../../share/std.ch"
 
 export PKG_CONFIG_PATH="$prefix/$lib/pkgconfig"
 cc -o "$prefix/by-pkg-config" "$source/consumer.c" $(pkg-config --cflags --libs lynrir)
