@@ -69,18 +69,33 @@ const DirectiveRule Preprocessor::kDirectives[] = {
     // Its #line frames and the included text take the line's place.
     {"include", &Preprocessor::Include, false, false, true},
 };
+// The full preprocessor's user commands and translations (rule_directives.cpp).
+const DirectiveRule Preprocessor::kRuleDirectives[] = {
+    {"command", &Preprocessor::DefineRule, false, false, false},
+    {"xcommand", &Preprocessor::DefineRule, false, false, false},
+    {"translate", &Preprocessor::DefineRule, false, false, false},
+    {"xtranslate", &Preprocessor::DefineRule, false, false, false},
+    {"uncommand", &Preprocessor::RemoveRule, false, false, false},
+    {"xuncommand", &Preprocessor::RemoveRule, false, false, false},
+    {"untranslate", &Preprocessor::RemoveRule, false, false, false},
+    {"xuntranslate", &Preprocessor::RemoveRule, false, false, false},
+};
 // Any other name (#command, #translate, #if, ...), and no name at all.
 const DirectiveRule Preprocessor::kUnknownDirective = {"", &Preprocessor::NeedsFullPreprocessor, false,
                                                             false, false};
 const DirectiveRule Preprocessor::kNoDirectiveName = {"", &Preprocessor::Malformed, false, false, false};
 
-const DirectiveRule &Preprocessor::RuleFor(const DirectiveLine &d)
+const DirectiveRule &Preprocessor::RuleFor(const DirectiveLine &d) const
 {
     if (d.name.empty())
         return kNoDirectiveName;
     for (const DirectiveRule &rule : kDirectives)
         if (rule.name == d.lower)
             return rule;
+    if (options_.full)
+        for (const DirectiveRule &rule : kRuleDirectives)
+            if (rule.name == d.lower)
+                return rule;
     return kUnknownDirective;
 }
 
@@ -100,28 +115,52 @@ void Preprocessor::Directive(Source &src)
         d.name = word.text;
     d.lower = Lower(std::string(d.name));
     const DirectiveRule &rule = RuleFor(d);
-    std::string clean;
+    LineText clean;
+    int joined = 0;
     if (!rule.raw) {
-        // Read afresh (no statement, no joined line, so a "*" is no comment
-        // line and a ";" joins nothing); a block comment it opens goes on
-        // after it.
+        // Read afresh (no statement, so a "*" is no comment line); a block
+        // comment it opens goes on after it. The full preprocessor joins
+        // the lines a ";" at the end continues it with.
         LexState lex;
-        clean = CleanPhysicalLine(d.raw, d.line, false, lex).text;
+        const CleanLine first = CleanPhysicalLine(d.raw, d.line, false, lex);
+        clean.Append(first.text, d.line, 1);
+        if (options_.full)
+            joined = JoinDirectiveLines(src, first.continues, lex, clean);
         src.lex.inBlockComment = lex.inBlockComment;
         src.lex.commentLine = lex.commentLine;
         src.lex.commentColumn = lex.commentColumn;
-        d.text = std::string_view(clean).substr(head.OffsetOf(hash));
+        d.text = std::string_view(clean.text).substr(head.OffsetOf(hash));
+        d.logical = &clean;
     }
     if (!src.Active() && !rule.inSkippedParts) {
-        result_.text += '\n';
+        result_.text.append(static_cast<size_t>(joined) + 1, '\n');
         return;
     }
     if (!rule.writesItsLine)
         result_.text += '\n';
-    TokenReader args(clean, d.line);
+    TokenReader args = joined ? TokenReader(clean) : TokenReader(clean.text, d.line);
     args.Next();  // the "#"
     args.Next();  // the name
     (this->*rule.handle)(src, d, args);
+    result_.text.append(static_cast<size_t>(joined), '\n');
+}
+
+// The lines after a directive that a ";" at the end of the one before
+// joins to it (up to a directive line): how many.
+int Preprocessor::JoinDirectiveLines(Source &src, bool continues, LexState &lex, LineText &text)
+{
+    int joined = 0;
+    for (; continues && src.next < src.lines.size(); ++joined) {
+        src.lex.inBlockComment = lex.inBlockComment;
+        if (src.AtDirective())
+            break;
+        const int number = src.LineNumber();
+        const CleanLine next = CleanPhysicalLine(src.lines[src.next], number, false, lex);
+        text.Append(next.text, number, 1);
+        ++src.next;
+        continues = next.continues;
+    }
+    return joined;
 }
 
 void Preprocessor::PassOn(Source &, const DirectiveLine &d, TokenReader &)

@@ -187,10 +187,10 @@ bool Preprocessor::CopyPlainLines(Source &src)
 {
     const std::vector<std::string_view> &lines = src.lines;
     const size_t first = src.next;
-    if (src.lex.inBlockComment || !defines_.empty() || !IsPlainLine(lines[first]))
+    if (src.lex.inBlockComment || !StaysAsItIs(lines[first]))
         return false;
     size_t last = first;
-    while (last + 1 < lines.size() && IsPlainLine(lines[last + 1]))
+    while (last + 1 < lines.size() && StaysAsItIs(lines[last + 1]))
         ++last;
     if (src.Active()) {
         const char *from = lines[first].data();
@@ -225,6 +225,8 @@ void Preprocessor::LogicalLine(Source &src)
         return;
     }
     ExpandDefines(logical, defines_);
+    if (options_.full)
+        ApplyRules(src, logical);
     TranslateCommands(logical);
     Emit(src.name, firstLine, logical, joined);
 }

@@ -14,6 +14,8 @@
 #include "line_text.h"
 #include "preprocess.h"
 #include "rewrite.h"
+#include "rule_set.h"
+#include "statement_rewrite.h"
 #include "token_reader.h"
 
 namespace pp {
@@ -51,6 +53,9 @@ struct DirectiveLine {
     int column;              // of the "#"
     std::string_view raw;    // the line as it is
     std::string_view text;   // without its comments, from the "#" on
+    // The same with the lines a ";" at the end joins to it (the full
+    // preprocessor), each character's origin kept; null for a raw one.
+    const LineText *logical;
 };
 
 class Preprocessor;
@@ -89,8 +94,10 @@ private:
     static const DirectiveRule kDirectives[];
     static const DirectiveRule kUnknownDirective;
     static const DirectiveRule kNoDirectiveName;
-    static const DirectiveRule &RuleFor(const DirectiveLine &d);
+    static const DirectiveRule kRuleDirectives[];
+    const DirectiveRule &RuleFor(const DirectiveLine &d) const;
     void Directive(Source &src);
+    int JoinDirectiveLines(Source &src, bool continues, LexState &lex, LineText &text);
 
     void PassOn(Source &src, const DirectiveLine &d, TokenReader &args);
     void IfDefined(Source &src, const DirectiveLine &d, TokenReader &args);
@@ -103,6 +110,12 @@ private:
     void NeedsFullPreprocessor(Source &src, const DirectiveLine &d, TokenReader &args);
     void Malformed(Source &src, const DirectiveLine &d, TokenReader &args);
 
+    // User commands and translations (rule_directives.cpp).
+    void DefineRule(Source &src, const DirectiveLine &d, TokenReader &args);
+    void RemoveRule(Source &src, const DirectiveLine &d, TokenReader &args);
+    void ApplyRules(const Source &src, LineText &line);
+    bool StaysAsItIs(std::string_view line) const;
+
     void OpenConditional(Source &src, const DirectiveLine &d, TokenReader &args, bool whenDefined);
     bool MatchingConditional(const Source &src, const DirectiveLine &d);
     void IncludeFile(const Source &src, const DirectiveLine &d, const std::string &wanted, bool quoted);
@@ -112,6 +125,8 @@ private:
     const Options &options_;
     Result &result_;
     DefineTable defines_;
+    RuleSet rules_;
+    StatementRewriter rewriter_;
     std::vector<std::string> names_;      // the include stack, as messages name the files
     std::vector<std::string> canonical_;  // the same, as real paths (for cycles)
 };
