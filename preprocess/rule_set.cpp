@@ -9,29 +9,39 @@ namespace pp {
 namespace {
 
 constexpr TokenKey kWordTag = TokenKey{1} << 63;
-constexpr size_t kKeyLetters = 4;
+// A word is found by its first 16 letters at most; a longer one is told
+// from the others that begin so by the match itself.
+constexpr size_t kKeyLetters = 16;
+constexpr size_t kShortestAbbreviation = 4;
 
 inline char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// A word's key: its first four characters in upper case, with their count.
-inline TokenKey WordKey(std::string_view word)
+inline TokenKey Mix(uint64_t hash, size_t letters) { return ((hash ^ letters) * 0x9E3779B97F4A7C15ULL) | kWordTag; }
+
+// The key of a word, from its first letters in upper case; calls
+// prefix(key) for each key of its beginnings of `from` letters on.
+template <typename Prefix>
+TokenKey WordKeys(std::string_view word, size_t from, Prefix prefix)
 {
     const size_t n = std::min(word.size(), kKeyLetters);
-    TokenKey key = kWordTag | n;
-    for (size_t i = 0; i < n; ++i)
-        key |= TokenKey{static_cast<unsigned char>(UpperChar(word[i]))} << (8 * (i + 1));
-    return key;
+    uint64_t hash = 1469598103934665603ULL;
+    for (size_t i = 0; i < n; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(UpperChar(word[i]))) * 1099511628211ULL;
+        if (i + 1 >= from && i + 1 < n)
+            prefix(Mix(hash, i + 1));
+    }
+    return Mix(hash, n);
 }
 
-inline size_t FilterSlot(TokenKey key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 52); }
-
-TokenKey FirstKey(const Rule &rule)
+inline TokenKey WordKey(std::string_view word)
 {
-    const Literal &first = rule.pattern.front().literal;
-    return KeyOf(first.kind, first.text);
+    return WordKeys(word, kKeyLetters + 1, [](TokenKey) {});
 }
 
-}  // namespace
+inline size_t FilterSlot(TokenKey key, unsigned bits)
+{
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+}
 
 TokenKey KeyOf(TokenKind kind, std::string_view text)
 {
@@ -54,20 +64,62 @@ TokenKey KeyOf(TokenKind kind, std::string_view text)
     return (key & ~kWordTag) | 8;
 }
 
+// The keys a rule is found by: its first token's; for a word of a form
+// that takes abbreviations, those of its beginnings of four letters on
+// too.
+template <typename Visit>
+void ForEachKey(const Rule &rule, Visit visit)
+{
+    const Literal &first = rule.pattern.front().literal;
+    if (first.kind != TokenKind::Name) {
+        visit(KeyOf(first.kind, first.text));
+        return;
+    }
+    visit(WordKeys(first.text, rule.wholeWords ? kKeyLetters + 1 : kShortestAbbreviation, visit));
+}
+
+}  // namespace
+
+const std::vector<const Rule *> *RuleSet::Find(const Index &index, TokenKind kind, std::string_view text) const
+{
+    if (index.empty() || text.empty())
+        return nullptr;
+    const TokenKey key = KeyOf(kind, text);
+    if (kind == TokenKind::Name ? !wordFilter_[FilterSlot(key, filterBits_)]
+                                : !firstChars_[static_cast<unsigned char>(text[0])])
+        return nullptr;
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : &it->second;
+}
+
 void RuleSet::Count(const Rule &rule, int by)
 {
     const Literal &first = rule.pattern.front().literal;
-    if (first.kind == TokenKind::Name)
-        wordFilter_[FilterSlot(FirstKey(rule))] += static_cast<uint32_t>(by);
-    else
+    if (first.kind != TokenKind::Name) {
         firstChars_[static_cast<unsigned char>(first.text[0])] += static_cast<uint32_t>(by);
+        return;
+    }
+    ForEachKey(rule, [&](TokenKey key) {
+        wordFilter_[FilterSlot(key, filterBits_)] += static_cast<uint32_t>(by);
+        wordKeys_ += static_cast<size_t>(by);
+    });
+    if (wordKeys_ * 8 <= wordFilter_.size())
+        return;
+    // Too full to tell much: twice the size, counted afresh.
+    ++filterBits_;
+    wordFilter_.assign(size_t{1} << filterBits_, 0);
+    for (const Index *index : {&commands_, &translations_})
+        for (const auto &[key, rules] : *index)
+            if (key & kWordTag)
+                wordFilter_[FilterSlot(key, filterBits_)] += static_cast<uint32_t>(rules.size());
 }
 
 void RuleSet::Add(std::unique_ptr<Rule> rule)
 {
     Index &index = rule->kind == RuleKind::Command ? commands_ : translations_;
-    index[FirstKey(*rule)].push_back(rule.get());
-    Count(*rule, 1);
+    const Rule *added = rule.get();
+    ForEachKey(*added, [&](TokenKey key) { index[key].push_back(added); });
+    Count(*added, 1);
     ++count_;
     rules_.push_back(std::move(rule));
 }
@@ -76,27 +128,32 @@ bool RuleSet::Remove(RuleKind kind, bool wholeWords, const std::vector<PatternIt
 {
     if (pattern.empty() || pattern.front().kind != MatchKind::Literal)
         return false;
-    Index &index = kind == RuleKind::Command ? commands_ : translations_;
     const Literal &first = pattern.front().literal;
-    auto it = index.find(KeyOf(first.kind, first.text));
-    if (it == index.end())
+    const std::vector<const Rule *> *candidates =
+        kind == RuleKind::Command ? CommandsFor(first.kind, first.text) : TranslationsFor(first.kind, first.text);
+    if (!candidates)
         return false;
-    std::vector<const Rule *> &rules = it->second;
-    for (size_t i = rules.size(); i-- > 0;) {
-        const Rule *r = rules[i];
-        if (r->wholeWords != wholeWords || !SamePattern(r->pattern, pattern))
-            continue;
-        Count(*r, -1);
-        --count_;
-        rules.erase(rules.begin() + static_cast<long>(i));
+    const Rule *found = nullptr;
+    for (size_t i = candidates->size(); i-- > 0 && !found;) {
+        const Rule *r = (*candidates)[i];
+        if (r->kind == kind && r->wholeWords == wholeWords && SamePattern(r->pattern, pattern))
+            found = r;
+    }
+    if (!found)
+        return false;
+    Index &index = kind == RuleKind::Command ? commands_ : translations_;
+    ForEachKey(*found, [&](TokenKey key) {
+        auto it = index.find(key);
+        std::vector<const Rule *> &rules = it->second;
+        rules.erase(std::find(rules.begin(), rules.end(), found));
         if (rules.empty())
             index.erase(it);
-        auto owned = std::find_if(rules_.begin(), rules_.end(),
-                                  [r](const std::unique_ptr<Rule> &p) { return p.get() == r; });
-        rules_.erase(owned);
-        return true;
-    }
-    return false;
+    });
+    Count(*found, -1);
+    --count_;
+    rules_.erase(std::find_if(rules_.begin(), rules_.end(),
+                              [found](const std::unique_ptr<Rule> &p) { return p.get() == found; }));
+    return true;
 }
 
 bool RuleSet::MayApplyTo(std::string_view line) const
@@ -108,7 +165,7 @@ bool RuleSet::MayApplyTo(std::string_view line) const
             const size_t start = i;
             while (i < n && lyntext::IsNameChar(line[i]))
                 ++i;
-            if (wordFilter_[FilterSlot(WordKey(line.substr(start, i - start)))])
+            if (wordFilter_[FilterSlot(WordKey(line.substr(start, i - start)), filterBits_)])
                 return true;
             continue;
         }

@@ -1,8 +1,10 @@
 // The user commands and translations in force, found by the first token of
 // their pattern: a statement's first word is looked up among the commands,
-// every token among the translations, in a hash each. A word's key is its
-// first four letters in upper case (an abbreviation has the same), any
-// other token's its text.
+// every token among the translations, in a hash each. A word is found by
+// itself in upper case (its first 16 letters); a rule whose first word may
+// be abbreviated is found by each beginning of it of four letters or more
+// as well, so that a lookup yields only rules the word may begin. Any other
+// token is found by its text.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,6 @@
 namespace pp {
 
 using TokenKey = uint64_t;
-TokenKey KeyOf(TokenKind kind, std::string_view text);
 
 class RuleSet {
 public:
@@ -28,10 +29,16 @@ public:
     bool Remove(RuleKind kind, bool wholeWords, const std::vector<PatternItem> &pattern);
     bool Empty() const { return count_ == 0; }
 
-    // The rules whose pattern may begin with a token of that key, the
-    // latest first (reverse order of the vector); null when none.
-    const std::vector<const Rule *> *CommandsFor(TokenKey key) const { return Find(commands_, key); }
-    const std::vector<const Rule *> *TranslationsFor(TokenKey key) const { return Find(translations_, key); }
+    // The rules whose pattern may begin with the token, the latest first
+    // (reverse order of the vector); null when none.
+    const std::vector<const Rule *> *CommandsFor(TokenKind kind, std::string_view text) const
+    {
+        return Find(commands_, kind, text);
+    }
+    const std::vector<const Rule *> *TranslationsFor(TokenKind kind, std::string_view text) const
+    {
+        return Find(translations_, kind, text);
+    }
 
     // Whether some rule might begin in a physical line: false only when
     // none of its words nor other characters is the start of one. Quick
@@ -40,23 +47,20 @@ public:
 
 private:
     using Index = std::unordered_map<TokenKey, std::vector<const Rule *>>;
-    static const std::vector<const Rule *> *Find(const Index &index, TokenKey key)
-    {
-        if (index.empty())
-            return nullptr;
-        auto it = index.find(key);
-        return it == index.end() ? nullptr : &it->second;
-    }
+    // Looked up in the index only when the filters let the token through.
+    const std::vector<const Rule *> *Find(const Index &index, TokenKind kind, std::string_view text) const;
     void Count(const Rule &rule, int by);
 
     std::vector<std::unique_ptr<Rule>> rules_;
     Index commands_;
     Index translations_;
     size_t count_ = 0;
-    // For MayApplyTo: rules whose first token is a word, by a few bits of
-    // the word's key; and those that begin with another token, by its
-    // first character.
-    std::vector<uint32_t> wordFilter_ = std::vector<uint32_t>(4096);
+    // For MayApplyTo: rules whose first token is a word, by some bits of
+    // each of its keys (eight slots or more for each key); and those that
+    // begin with another token, by its first character.
+    unsigned filterBits_ = 12;
+    std::vector<uint32_t> wordFilter_ = std::vector<uint32_t>(size_t{1} << 12);
+    size_t wordKeys_ = 0;
     uint32_t firstChars_[256] = {};
 };
 

@@ -34,8 +34,7 @@ bool MayApply(const RuleSet &rules, const LineText &line)
     TokenReader reader(line.text, 1);
     bool start = true;
     for (Token t = reader.Next(); t.kind != TokenKind::End; t = reader.Next()) {
-        const TokenKey key = KeyOf(t.kind, t.text);
-        if (rules.TranslationsFor(key) || (start && rules.CommandsFor(key)))
+        if (rules.TranslationsFor(t.kind, t.text) || (start && rules.CommandsFor(t.kind, t.text)))
             return true;
         start = t.kind == TokenKind::Punctuation && t.text[0] == ';';
     }
@@ -155,15 +154,18 @@ bool StatementRewriter::Statement()
 bool StatementRewriter::TryRules(RuleKind kind, const Rule *&rule, size_t &end)
 {
     const StatementToken &first = stack_.back();
-    const TokenKey key = KeyOf(first.kind, first.Text());
-    const std::vector<const Rule *> *candidates =
-        kind == RuleKind::Command ? rules_->CommandsFor(key) : rules_->TranslationsFor(key);
+    const std::vector<const Rule *> *candidates = kind == RuleKind::Command
+                                                      ? rules_->CommandsFor(first.kind, first.Text())
+                                                      : rules_->TranslationsFor(first.kind, first.Text());
     if (!candidates)
         return false;
     const TokenView view = Top();
     for (size_t i = candidates->size(); i-- > 0;) {
+        const Rule &candidate = *(*candidates)[i];
+        if (!LiteralMatches(candidate.pattern.front().literal, first.kind, first.Text(), candidate.wholeWords))
+            continue;  // another word of the same key
         budget_ += kStepsPerAttempt;
-        if (MatchRule(*(*candidates)[i], view, bindings_, end)) {
+        if (MatchRule(candidate, view, bindings_, end)) {
             rule = (*candidates)[i];
             return true;
         }
