@@ -42,15 +42,9 @@ bool IsBinary(const StatementToken &t)
 {
     if (t.kind == TokenKind::Operator)
         return !IsPostfix(t) && !IsOperator(t, ".NOT.");
-    if (t.kind != TokenKind::Punctuation || t.size != 1)
-        return false;
-    switch (t.text[0]) {
-    case '+': case '-': case '*': case '/': case '%': case '^':
-    case '=': case '<': case '>': case '$': case '#': case ':':
-        return true;
-    default:
-        return false;
-    }
+    constexpr std::string_view kBinaryCharacters = "+-*/%^=<>$#:";
+    return t.kind == TokenKind::Punctuation && t.size == 1 &&
+           kBinaryCharacters.find(t.text[0]) != std::string_view::npos;
 }
 
 class Matcher {

@@ -47,7 +47,8 @@ TEST(UserRuleDefinitions, ErrorsNameTheirPlace)
         {"no arrow", "#command CLS Scroll()", "1:10 E0420 #command has no '=>' between its pattern and its result\n"},
         {"a pattern beginning with a marker", "#translate <x> IS NIL => (<x> == NIL)",
          "1:12 E0421 the pattern of #translate must begin with a word or a symbol written as it is\n"},
-        {"no pattern", "  #xcommand", "1:12 E0421 the pattern of #xcommand must begin with a word or a symbol written as it is\n"},
+        {"no pattern", "  #xcommand",
+         "1:12 E0421 the pattern of #xcommand must begin with a word or a symbol written as it is\n"},
         {"a match marker not closed", "#command SAY <msg => QOut(<msg>)",
          "1:14 E0422 match marker cannot be read: '<msg =>'\n"},
         {"a restricted marker with an empty word", "#command SET <x: ON, > => Set(<x>)",
@@ -62,7 +63,8 @@ TEST(UserRuleDefinitions, ErrorsNameTheirPlace)
          "1:22 E0425 match marker '<F>' is in the pattern twice\n"},
         {"a clause not closed", "#command SKIP [<n> => dbSkip(<n>)", "1:15 E0426 optional clause: '[' without ']'\n"},
         {"a clause not opened", "#command SKIP <n> => dbSkip(<n>) ]", "1:34 E0426 optional clause: ']' without '['\n"},
-        {"an empty clause", "#command SKIP [ ] <n> => dbSkip(<n>)", "1:15 E0426 optional clause: '[ ]' holds nothing\n"},
+        {"an empty clause", "#command SKIP [ ] <n> => dbSkip(<n>)",
+         "1:15 E0426 optional clause: '[ ]' holds nothing\n"},
         {"a result clause naming no marker", "#command SKIP <n> => dbSkip([n])",
          "1:29 E0426 optional clause: '[ ]' in a result names no match marker\n"},
         {"clauses nested too deep", "#command DEEP " + std::string(65, '[') + "x" + std::string(65, ']') + " => y",
@@ -86,11 +88,14 @@ TEST(UserRuleLimits, RulesThatDoNotEndAreStopped)
 {
     const Case cases[] = {
         {"a translation matching its own result", "#translate Total(<x>) => Total(<x>) + 0\nn := Total(a)\n",
-         "2:6 E0427 statement rewritten more than 256 times, last by the rule at t.src:1: a rule matches what it makes\n"},
+         "2:6 E0427 statement rewritten more than 256 times, last by the rule at t.src:1: "
+         "a rule matches what it makes\n"},
         {"commands making each other", "#command PING <x> => PONG <x>\n#command PONG <x> => PING <x>\n\n  PING 1\n",
-         "4:3 E0427 statement rewritten more than 256 times, last by the rule at t.src:1: a rule matches what it makes\n"},
+         "4:3 E0427 statement rewritten more than 256 times, last by the rule at t.src:1: "
+         "a rule matches what it makes\n"},
         {"a translation that makes its own input again", "#translate A => B\n#translate B => A\nx := A\n",
-         "3:6 E0427 statement rewritten more than 256 times, last by the rule at t.src:1: a rule matches what it makes\n"},
+         "3:6 E0427 statement rewritten more than 256 times, last by the rule at t.src:1: "
+         "a rule matches what it makes\n"},
         {"a result that doubles what it matched", "#translate Twice <x> => <x> <x>\nn := " + [] {
              std::string s;
              for (int i = 0; i < 40; ++i)
@@ -246,7 +251,9 @@ TEST(UserRuleScale, ManyRulesAndALongStatement)
     pp::Result r = pp::Preprocess("t.src", source + statement + "\n" + commands + "\n", Full());
     EXPECT_FALSE(r.HasErrors());
     const std::string want = std::string(10000, '\n') + expected + "\n" + done + "\n";
-    EXPECT_TRUE(r.text == want) << "differs from character " << std::mismatch(want.begin(), want.end(), r.text.begin(), r.text.end()).first - want.begin();
+    EXPECT_TRUE(r.text == want) << "differs from character "
+                                << std::mismatch(want.begin(), want.end(), r.text.begin(), r.text.end()).first -
+                                       want.begin();
 }
 
 }  // namespace
