@@ -38,8 +38,14 @@ inline TokenKey WordKey(std::string_view word)
     return WordKeys(word, kKeyLetters + 1, [](TokenKey) {});
 }
 
-inline size_t FilterSlot(TokenKey key, unsigned bits)
+// The filter's slot for a word: from its first four letters (those an
+// abbreviation shares with the word), in upper case.
+inline size_t FilterSlot(std::string_view word, unsigned bits)
 {
+    const size_t n = std::min(word.size(), kShortestAbbreviation);
+    uint64_t key = n;
+    for (size_t i = 0; i < n; ++i)
+        key |= uint64_t{static_cast<unsigned char>(UpperChar(word[i]))} << (8 * (i + 1));
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
 }
 
@@ -84,11 +90,10 @@ const std::vector<const Rule *> *RuleSet::Find(const Index &index, TokenKind kin
 {
     if (index.empty() || text.empty())
         return nullptr;
-    const TokenKey key = KeyOf(kind, text);
-    if (kind == TokenKind::Name ? !wordFilter_[FilterSlot(key, filterBits_)]
+    if (kind == TokenKind::Name ? !wordFilter_[FilterSlot(text, filterBits_)]
                                 : !firstChars_[static_cast<unsigned char>(text[0])])
         return nullptr;
-    auto it = index.find(key);
+    auto it = index.find(KeyOf(kind, text));
     return it == index.end() ? nullptr : &it->second;
 }
 
@@ -99,19 +104,18 @@ void RuleSet::Count(const Rule &rule, int by)
         firstChars_[static_cast<unsigned char>(first.text[0])] += static_cast<uint32_t>(by);
         return;
     }
-    ForEachKey(rule, [&](TokenKey key) {
-        wordFilter_[FilterSlot(key, filterBits_)] += static_cast<uint32_t>(by);
-        wordKeys_ += static_cast<size_t>(by);
-    });
-    if (wordKeys_ * 8 <= wordFilter_.size())
+    wordFilter_[FilterSlot(first.text, filterBits_)] += static_cast<uint32_t>(by);
+    wordRules_ += static_cast<size_t>(by);
+    if (wordRules_ * 8 <= wordFilter_.size())
         return;
     // Too full to tell much: twice the size, counted afresh.
     ++filterBits_;
     wordFilter_.assign(size_t{1} << filterBits_, 0);
-    for (const Index *index : {&commands_, &translations_})
-        for (const auto &[key, rules] : *index)
-            if (key & kWordTag)
-                wordFilter_[FilterSlot(key, filterBits_)] += static_cast<uint32_t>(rules.size());
+    for (const std::unique_ptr<Rule> &r : rules_) {
+        const Literal &word = r->pattern.front().literal;
+        if (word.kind == TokenKind::Name)
+            ++wordFilter_[FilterSlot(word.text, filterBits_)];
+    }
 }
 
 void RuleSet::Add(std::unique_ptr<Rule> rule)
@@ -119,9 +123,9 @@ void RuleSet::Add(std::unique_ptr<Rule> rule)
     Index &index = rule->kind == RuleKind::Command ? commands_ : translations_;
     const Rule *added = rule.get();
     ForEachKey(*added, [&](TokenKey key) { index[key].push_back(added); });
-    Count(*added, 1);
-    ++count_;
     rules_.push_back(std::move(rule));
+    ++count_;
+    Count(*added, 1);
 }
 
 bool RuleSet::Remove(RuleKind kind, bool wholeWords, const std::vector<PatternItem> &pattern)
@@ -165,7 +169,7 @@ bool RuleSet::MayApplyTo(std::string_view line) const
             const size_t start = i;
             while (i < n && lyntext::IsNameChar(line[i]))
                 ++i;
-            if (wordFilter_[FilterSlot(WordKey(line.substr(start, i - start)), filterBits_)])
+            if (wordFilter_[FilterSlot(line.substr(start, i - start), filterBits_)])
                 return true;
             continue;
         }

@@ -55,12 +55,13 @@ private:
     Index commands_;
     Index translations_;
     size_t count_ = 0;
-    // For MayApplyTo: rules whose first token is a word, by some bits of
-    // each of its keys (eight slots or more for each key); and those that
-    // begin with another token, by its first character.
+    // For MayApplyTo and before the index: the rules whose first token is a
+    // word, by some bits of its first four letters (eight slots or more for
+    // each rule); those that begin with another token, by its first
+    // character.
     unsigned filterBits_ = 12;
     std::vector<uint32_t> wordFilter_ = std::vector<uint32_t>(size_t{1} << 12);
-    size_t wordKeys_ = 0;
+    size_t wordRules_ = 0;
     uint32_t firstChars_[256] = {};
 };
 
