@@ -60,9 +60,11 @@ class ResultMaker {
 public:
     ResultMaker(const ResultContext &c, std::vector<StatementToken> &out) : c_(c), out_(out) {}
 
+    bool Full() const { return made_ > c_.room; }
+
     void Items(const std::vector<ResultItem> &items, long index)
     {
-        for (size_t i = 0; i < items.size();) {
+        for (size_t i = 0; i < items.size() && !Full();) {
             const ResultItem &item = items[i];
             if (item.kind == ResultKind::Literal) {
                 size_t end = i;
@@ -85,7 +87,9 @@ private:
     {
         t.lead += pendingLead_;
         pendingLead_ = 0;
-        out_.push_back(t);
+        made_ += t.size + t.lead;
+        if (!Full())
+            out_.push_back(t);
     }
 
     StatementToken Written(std::string_view text, TokenKind kind, uint32_t lead) const
@@ -132,7 +136,7 @@ private:
 
     void Copy(uint32_t from, uint32_t to, uint32_t lead)
     {
-        for (uint32_t k = from; k < to; ++k) {
+        for (uint32_t k = from; k < to && !Full(); ++k) {
             StatementToken t = c_.view[k];
             if (k == from)
                 t.lead = lead;
@@ -143,6 +147,8 @@ private:
     // The text of tokens [from, to) in quotes, as one string.
     void Quoted(uint32_t from, uint32_t to, uint32_t lead)
     {
+        if (Full())
+            return;
         LineText inner;
         for (uint32_t k = from; k < to; ++k)
             AppendToken(inner, c_.view[k], k == from ? 0 : c_.view[k].lead);
@@ -276,7 +282,7 @@ private:
             const MarkerInfo &info = c_.rule.markers[static_cast<size_t>(m)];
             count = std::max(count, info.optional ? c_.bindings.spans[static_cast<size_t>(m)].size() : size_t{1});
         }
-        for (size_t k = 0; k < count; ++k) {
+        for (size_t k = 0; k < count && !Full(); ++k) {
             if (!Present(clause, k))
                 continue;
             pendingLead_ += clause.lead;
@@ -287,13 +293,16 @@ private:
     const ResultContext &c_;
     std::vector<StatementToken> &out_;
     uint32_t pendingLead_ = 0;
+    uint64_t made_ = 0;  // bytes
 };
 
 }  // namespace
 
-void MakeResult(const ResultContext &context, std::vector<StatementToken> &out)
+bool MakeResult(const ResultContext &context, std::vector<StatementToken> &out)
 {
-    ResultMaker(context, out).Items(context.rule.result, -1);
+    ResultMaker maker(context, out);
+    maker.Items(context.rule.result, -1);
+    return !maker.Full();
 }
 
 }  // namespace pp

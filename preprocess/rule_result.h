@@ -36,10 +36,12 @@ struct ResultContext {
     uint16_t depth;         // of the tokens the rule writes
     const DefineTable &defines;
     MadeText &made;
+    uint64_t room;  // the bytes the result may have
 };
 
-// Appends the result's tokens to out.
-void MakeResult(const ResultContext &context, std::vector<StatementToken> &out);
+// Appends the result's tokens to out; false when it would have more bytes
+// than there is room for (it is then cut short).
+bool MakeResult(const ResultContext &context, std::vector<StatementToken> &out);
 
 // Appends a token, with lead blanks before it, to a line: the token's own
 // characters keep their origins, the blanks take those before it.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 #include "char_class.h"
 #include "pp_codes.h"
@@ -226,13 +227,13 @@ private:
 
     int AddMarker(std::string name, MatchKind kind, bool optional, size_t open)
     {
-        for (const MarkerInfo &m : rule_.markers)
-            if (m.name == name) {
-                Fail(PP_RULE_DUPLICATE_MARKER, open, Excerpt(open));
-                return -1;
-            }
+        const int index = static_cast<int>(rule_.markers.size());
+        if (!byName_.emplace(name, index).second) {
+            Fail(PP_RULE_DUPLICATE_MARKER, open, Excerpt(open));
+            return -1;
+        }
         rule_.markers.push_back({std::move(name), kind, optional});
-        return static_cast<int>(rule_.markers.size()) - 1;
+        return index;
     }
 
     // <id>, <id,...>, <id: W1, W2>, <*id*>, <(id)> at pos_ (a "<").
@@ -335,10 +336,8 @@ private:
 
     int MarkerNamed(const std::string &name) const
     {
-        for (size_t i = 0; i < rule_.markers.size(); ++i)
-            if (rule_.markers[i].name == name)
-                return static_cast<int>(i);
-        return -1;
+        auto it = byName_.find(name);
+        return it == byName_.end() ? -1 : it->second;
     }
 
     // <id>, #<id>, <"id">, <(id)>, <{id}>, <.id.> at pos_.
@@ -404,16 +403,15 @@ private:
                 ++pos_;
                 if (item.markers.empty())
                     return Fail(PP_RULE_OPTIONAL_CLAUSE, open, "'[ ]' in a result names no match marker");
-                for (int m : item.markers)
-                    if (std::find(named.begin(), named.end(), m) == named.end())
-                        named.push_back(m);
+                std::sort(item.markers.begin(), item.markers.end());
+                item.markers.erase(std::unique(item.markers.begin(), item.markers.end()), item.markers.end());
+                named.insert(named.end(), item.markers.begin(), item.markers.end());
             } else if ((c == '#' && next == '<') ||
                        (c == '<' && (lyntext::IsNameStart(next) || next == '"' || next == '(' || next == '{' ||
                                      next == '.'))) {
                 if (!ReadResultMarker(item))
                     return false;
-                if (std::find(named.begin(), named.end(), item.marker) == named.end())
-                    named.push_back(item.marker);
+                named.push_back(item.marker);
             } else if (c == '\\' && pos_ + 1 < text_.size()) {
                 item.text = std::string_view(text_).substr(pos_ + 1, 1);
                 pos_ += 2;
@@ -433,6 +431,7 @@ private:
     Rule &rule_;
     RuleProblem &problem_;
     size_t pos_ = 0;
+    std::unordered_map<std::string, int> byName_;  // the match markers
 };
 
 bool SameLiterals(const std::vector<Literal> &a, const std::vector<Literal> &b)

@@ -189,13 +189,15 @@ bool StatementRewriter::Apply(const Rule &rule, size_t end)
     if (depth >= kMostRewrites)
         return Fail(PP_RULE_REWRITE_LIMIT, start, Where(&rule));
     result_.clear();
-    MakeResult({rule, bindings_, view, made_.Fixed(start), static_cast<uint16_t>(depth + 1), *defines_, made_},
-               result_);
+    const uint64_t room = mostProduced_ - produced_;
+    const bool fits = MakeResult(
+        {rule, bindings_, view, made_.Fixed(start), static_cast<uint16_t>(depth + 1), *defines_, made_, room},
+        result_);
     if (!result_.empty())
         result_[0].lead = view[0].lead;
     for (const StatementToken &t : result_)
         produced_ += t.size + t.lead;
-    if (produced_ > mostProduced_)
+    if (!fits || produced_ > mostProduced_)
         return Fail(PP_RULE_OUTPUT_LIMIT, start,
                     "more than " + std::to_string(mostProduced_) + " bytes, last by the rule at " + Where(&rule));
     if (*applied_)
