@@ -103,6 +103,16 @@ TEST(UserRuleLimits, RulesThatDoNotEndAreStopped)
              return s;
          }() + "y\n",
          "2:12 E0428 the rules make this statement too long: more than 1049560 bytes, last by the rule at t.src:1\n"},
+        {"one result copying a long match many times", [] {
+             std::string s = "#command MANY <*x*> =>";
+             for (int i = 0; i < 1000; ++i)
+                 s += " <x>";
+             s += "\nMANY a";
+             for (int i = 0; i < 1000; ++i)
+                 s += " + a";
+             return s + "\n";
+         }(),
+         "2:1 E0428 the rules make this statement too long: more than 1064600 bytes, last by the rule at t.src:1\n"},
     };
     for (const Case &c : cases) {
         pp::Result r = pp::Preprocess("t.src", c.source + "y := 1\n", Full());
