@@ -1,7 +1,8 @@
 // User commands and translations (--pp=full): the time per token of a
 // long statement whose calls a translation each rewrites, and of a line of
-// commands, with 100 to 10,000 rules in force, should stay flat: a token
-// is looked up once, among the rules that may begin with it.
+// commands (100,000 and 1,000,000 tokens), with 100 or 10,000 rules in
+// force, should stay flat: a token is looked up once, among the rules
+// that may begin with it.
 #include <algorithm>
 #include <string>
 
@@ -57,7 +58,7 @@ LYNRIR_BENCH(pp_rules)
     for (int rules : {100, 10000}) {
         const std::string defined = Rules(rules);
         const double alone = Best(defined, options);
-        for (size_t tokens : {size_t{10000}, size_t{100000}}) {
+        for (size_t tokens : {size_t{100000}, size_t{1000000}}) {
             const double all = Best(defined + Statements(rules, tokens), options);
             run.Report(static_cast<size_t>(rules), std::max(all - alone, 0.0), 2 * tokens);
         }

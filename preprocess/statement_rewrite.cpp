@@ -16,11 +16,11 @@ namespace {
 
 constexpr uint16_t kMostRewrites = 256;
 // A line may grow to 1 MiB and four times its size; matching may look at
-// 16 Mi tokens, and 256 more for every token read or made and 16 for
+// 1 Mi tokens, and 256 more for every token read or made and 16 for
 // every rule tried.
 constexpr uint64_t kOutputBase = uint64_t{1} << 20;
 constexpr uint64_t kOutputGrowth = 4;
-constexpr uint64_t kStepsBase = uint64_t{1} << 24;
+constexpr uint64_t kStepsBase = uint64_t{1} << 20;
 constexpr uint64_t kStepsPerToken = 256;
 constexpr uint64_t kStepsPerAttempt = 16;
 // Buffers larger than this are given back after a line.

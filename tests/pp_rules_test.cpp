@@ -125,7 +125,7 @@ TEST(UserRuleLimits, RulesThatDoNotEndAreStopped)
     // A rule tried at every token of a long expression, whose marker
     // takes the rest of it and then fails.
     std::string longExpression = "#translate + <x> ) => <x>\nn := a";
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 3000; ++i)
         longExpression += " + a";
     pp::Result r = pp::Preprocess("t.src", longExpression + "\ny := 1\n", Full());
     ASSERT_EQ(r.diagnostics.All().size(), 1u);
