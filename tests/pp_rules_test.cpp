@@ -232,7 +232,7 @@ TEST(UserRuleCommand, MessagesNameTheOriginalColumns)
     EXPECT_NE(run.out.find("rules.src:6:31: error: syntax error: unexpected ')' [E0200]"), std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("rules.src:5:"), std::string::npos) << run.out;
-    testing_support::CommandRun light = testing_support::Lynrir(file);
+    testing_support::CommandRun light = testing_support::Lynrir("--pp=light " + file);
     EXPECT_NE(light.out.find("rules.src:1:1: error: #xtranslate needs the full preprocessor"), std::string::npos)
         << light.out;
 }
