@@ -397,6 +397,17 @@ TEST(PreprocessorCommand, TraceOfTheRulesApplied)
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("file: " + file + "\n", 0), 0u) << r.out;
 
+    // A rule of the file's own, on standard error; the dump stays clean.
+    const std::string ruled =
+        Source("ruled.src", "#command SAY <x> => QOut(<x>)\nPROCEDURE Main()\n   SAY 1\n   RETURN\n");
+    CommandRun t = LynrirApart("--trace-pp --no-std --no-color --dump-graph " + ruled);
+    EXPECT_EQ(t.status, 0);
+    EXPECT_EQ(t.err, ruled + ":3:4: note: rule " + ruled + ":1 applied: #command SAY <x> => QOut(<x>)\n"
+                                "    3 |    SAY 1\n"
+                                "      |    ^\n");
+    EXPECT_EQ(t.out.rfind("file: " + ruled + "\n", 0), 0u) << t.out;
+    EXPECT_NE(t.out.find("identifier \"QOut\" line 3"), std::string::npos) << t.out;
+
     // The note, as the command shows it.
     const std::string source = Source("traced.src", "x := 1\nSKIP 2\n");
     cli::SourceLines lines;
