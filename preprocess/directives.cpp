@@ -1,10 +1,12 @@
 // The light preprocessor's directives: a table from name to handler, and
 // the handlers (conditionals, defines, includes with their #line frames).
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "char_class.h"
 #include "preprocessor.h"
@@ -52,6 +54,25 @@ std::string DirectoryOf(const std::string &path)
 }
 
 bool IsPunctuation(const Token &t, char c) { return t.kind == TokenKind::Punctuation && t.text[0] == c; }
+
+// A define's parameters after its "(": names between commas, each once,
+// through the ")".
+bool ReadParameters(TokenReader &args, std::vector<std::string> &params)
+{
+    Token t = args.Next();
+    if (IsPunctuation(t, ')'))
+        return true;
+    for (;; t = args.Next()) {
+        if (t.kind != TokenKind::Name || std::find(params.begin(), params.end(), t.text) != params.end())
+            return false;
+        params.emplace_back(t.text);
+        t = args.Next();
+        if (IsPunctuation(t, ')'))
+            return true;
+        if (!IsPunctuation(t, ','))
+            return false;
+    }
+}
 
 }  // namespace
 
@@ -223,6 +244,8 @@ void Preprocessor::EndIf(Source &src, const DirectiveLine &d, TokenReader &)
 }
 
 // #define NAME TEXT: TEXT runs to the line's end (its comments taken out).
+// The full preprocessor takes #define NAME(a, b) TEXT too ("(" right after
+// the name; after a blank it begins the text).
 void Preprocessor::DefineName(Source &src, const DirectiveLine &d, TokenReader &args)
 {
     const Token name = args.Next();
@@ -232,15 +255,27 @@ void Preprocessor::DefineName(Source &src, const DirectiveLine &d, TokenReader &
     }
     const std::string macro(name.text);
     const Token next = args.Next();
+    Macro value;
+    size_t text = args.OffsetOf(next);
     if (IsPunctuation(next, '(') && !next.blanksBefore) {
-        Report(PP_NEEDS_FULL_PREPROCESSOR, src.name, d.line, d.column, "#define " + macro + "(...) with parameters");
-        return;
+        if (!options_.full) {
+            Report(PP_NEEDS_FULL_PREPROCESSOR, src.name, d.line, d.column,
+                   "#define " + macro + "(...) with parameters");
+            return;
+        }
+        if (!ReadParameters(args, value.params)) {
+            Report(PP_MALFORMED_DIRECTIVE, src.name, d.line, d.column,
+                   "#define " + macro + "( needs names between commas and a ')'");
+            return;
+        }
+        value.withParams = true;
+        text = args.SkipBlanks();
     }
-    const std::string value = Trim(std::string(args.Text().substr(args.OffsetOf(next))));
+    value.text = Trim(std::string(args.Text().substr(text)));
     auto it = defines_.find(macro);
     if (it != defines_.end() && it->second != value)
         Report(PP_MACRO_REDEFINED, src.name, d.line, d.column, macro);
-    defines_[macro] = value;
+    defines_[macro] = std::move(value);
 }
 
 void Preprocessor::Undefine(Source &src, const DirectiveLine &d, TokenReader &args)

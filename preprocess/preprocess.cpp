@@ -89,7 +89,7 @@ bool Source::AtDirective() const { return !lex.inBlockComment && StartsWithHash(
 Preprocessor::Preprocessor(const Options &options, Result &result) : options_(options), result_(result)
 {
     for (const Define &d : options.defines)
-        defines_[d.name] = d.text;
+        defines_[d.name] = Macro{d.text, {}, false};
 }
 
 bool Preprocessor::Read(const std::string &path, std::string &text, std::string &reason) const
@@ -224,7 +224,8 @@ void Preprocessor::LogicalLine(Source &src)
         result_.text.append(static_cast<size_t>(joined) + 1, '\n');
         return;
     }
-    ExpandDefines(logical, defines_);
+    for (const ExpansionError &e : ExpandDefines(logical, defines_))
+        Report(e.code, src.name, e.at.line, e.at.column, e.insert);
     if (options_.full)
         ApplyRules(src, logical);
     TranslateCommands(logical);

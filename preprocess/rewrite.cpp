@@ -1,5 +1,5 @@
-// Define replacement and command translation, keeping each character's
-// origin so that columns can be mapped back.
+// The command translations, keeping each character's origin so that
+// columns can be mapped back (define_expansion.cpp expands the defines).
 #include "rewrite.h"
 
 #include <algorithm>
@@ -10,39 +10,6 @@
 
 namespace pp {
 namespace {
-
-constexpr int kMostNesting = 64;  // defines within defines
-
-// Calls visit(offset, name) for every name of text outside strings that is a
-// whole word: not one glued to a number before it (123abc).
-template <typename Visit>
-void ForEachName(std::string_view text, Visit visit)
-{
-    TokenReader reader(text, 1);
-    TokenKind before = TokenKind::End;
-    for (Token t = reader.Next(); t.kind != TokenKind::End; before = t.kind, t = reader.Next())
-        if (t.kind == TokenKind::Name && (before != TokenKind::Number || t.blanksBefore))
-            visit(reader.OffsetOf(t), t.text);
-}
-
-std::string ExpandText(const std::string &text, const DefineTable &defines, std::vector<std::string> &active)
-{
-    std::string out;
-    size_t copied = 0;
-    ForEachName(text, [&](size_t start, std::string_view word) {
-        auto it = defines.find(word);
-        if (it == defines.end() || std::find(active.begin(), active.end(), word) != active.end() ||
-            active.size() >= kMostNesting)
-            return;
-        out.append(text, copied, start - copied);
-        active.emplace_back(word);
-        out += ExpandText(it->second, defines, active);
-        active.pop_back();
-        copied = start + word.size();
-    });
-    out.append(text, copied, std::string::npos);
-    return out;
-}
 
 void Blank(LineText &line, size_t from, size_t to)
 {
@@ -74,34 +41,6 @@ bool IsPunctuation(const Token &t, char c) { return t.kind == TokenKind::Punctua
 bool IsName(const Token &t, std::string_view upper) { return t.kind == TokenKind::Name && SameWord(t.text, upper); }
 
 }  // namespace
-
-void ExpandDefines(LineText &line, const DefineTable &defines)
-{
-    if (defines.empty())
-        return;
-    LineText out;
-    size_t copied = 0;
-    auto copy = [&](size_t to) {
-        out.text.append(line.text, copied, to - copied);
-        out.origin.insert(out.origin.end(), line.origin.begin() + static_cast<long>(copied),
-                          line.origin.begin() + static_cast<long>(to));
-    };
-    bool changed = false;
-    ForEachName(line.text, [&](size_t start, std::string_view word) {
-        auto it = defines.find(word);
-        if (it == defines.end())
-            return;
-        copy(start);
-        std::vector<std::string> active{std::string(word)};
-        out.AppendFixed(ExpandText(it->second, defines, active), line.origin[start]);
-        copied = start + word.size();
-        changed = true;
-    });
-    if (!changed)
-        return;
-    copy(line.text.size());
-    line = std::move(out);
-}
 
 void TranslateCommands(LineText &line)
 {
