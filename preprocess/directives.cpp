@@ -90,8 +90,12 @@ const DirectiveRule Preprocessor::kDirectives[] = {
     // Its #line frames and the included text take the line's place.
     {"include", &Preprocessor::Include, false, false, true},
 };
-// The full preprocessor's user commands and translations (rule_directives.cpp).
-const DirectiveRule Preprocessor::kRuleDirectives[] = {
+// The full preprocessor's own: conditions (full_directives.cpp), user
+// commands and translations (rule_directives.cpp); the light one reports
+// them as needing it.
+const DirectiveRule Preprocessor::kFullDirectives[] = {
+    {"if", &Preprocessor::If, true, false, false},
+    {"elif", &Preprocessor::ElseIf, true, false, false},
     {"command", &Preprocessor::DefineRule, false, false, false},
     {"xcommand", &Preprocessor::DefineRule, false, false, false},
     {"translate", &Preprocessor::DefineRule, false, false, false},
@@ -114,7 +118,7 @@ const DirectiveRule &Preprocessor::RuleFor(const DirectiveLine &d) const
         if (rule.name == d.lower)
             return rule;
     if (options_.full)
-        for (const DirectiveRule &rule : kRuleDirectives)
+        for (const DirectiveRule &rule : kFullDirectives)
             if (rule.name == d.lower)
                 return rule;
     return kUnknownDirective;
@@ -220,7 +224,8 @@ bool Preprocessor::MatchingConditional(const Source &src, const DirectiveLine &d
 {
     if (!src.conditionals.empty())
         return true;
-    Report(PP_UNMATCHED_CONDITIONAL, src.name, d.line, d.column, "#" + d.lower);
+    Report(options_.full ? PP_CONDITIONAL_WITHOUT_IF : PP_UNMATCHED_CONDITIONAL, src.name, d.line, d.column,
+           "#" + d.lower);
     return false;
 }
 

@@ -22,7 +22,7 @@ namespace pp {
 
 struct Conditional {
     bool parentActive;
-    bool taken;     // the condition held
+    bool taken;     // the condition of one of its parts held (#if, #elif ...)
     bool active;
     bool elseSeen;
     int line;
@@ -92,9 +92,9 @@ private:
 
     // Directives (directives.cpp).
     static const DirectiveRule kDirectives[];
+    static const DirectiveRule kFullDirectives[];  // the full preprocessor's own
     static const DirectiveRule kUnknownDirective;
     static const DirectiveRule kNoDirectiveName;
-    static const DirectiveRule kRuleDirectives[];
     const DirectiveRule &RuleFor(const DirectiveLine &d) const;
     void Directive(Source &src);
     int JoinDirectiveLines(Source &src, bool continues, LexState &lex, LineText &text);
@@ -109,6 +109,10 @@ private:
     void Include(Source &src, const DirectiveLine &d, TokenReader &args);
     void NeedsFullPreprocessor(Source &src, const DirectiveLine &d, TokenReader &args);
     void Malformed(Source &src, const DirectiveLine &d, TokenReader &args);
+    // The full preprocessor's (full_directives.cpp).
+    void If(Source &src, const DirectiveLine &d, TokenReader &args);
+    void ElseIf(Source &src, const DirectiveLine &d, TokenReader &args);
+    bool Condition(const Source &src, const DirectiveLine &d, TokenReader &args);
 
     // User commands and translations (rule_directives.cpp).
     void DefineRule(Source &src, const DirectiveLine &d, TokenReader &args);

@@ -169,8 +169,8 @@ TEST(MacrosWithParameters, CommandLineDefinesAreObjects)
     pp::Options options;
     options.full = true;
     options.defines = {{"LEVEL", "(2)"}};
-    const pp::Result r = pp::Preprocess("t.src", "x := LEVEL(1)\n", options);
-    EXPECT_EQ(r.text, "x := (2)(1)\n");
+    const pp::Result r = pp::Preprocess("t.src", "#if LEVEL == 2\nx := LEVEL(1)\n#endif\n", options);
+    EXPECT_EQ(r.text, "\nx := (2)(1)\n\n");
     EXPECT_EQ(Messages(r), "");
 }
 
