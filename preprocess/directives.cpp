@@ -96,6 +96,9 @@ const DirectiveRule Preprocessor::kDirectives[] = {
 const DirectiveRule Preprocessor::kFullDirectives[] = {
     {"if", &Preprocessor::If, true, false, false},
     {"elif", &Preprocessor::ElseIf, true, false, false},
+    {"error", &Preprocessor::UserError, false, false, false},
+    {"warning", &Preprocessor::UserWarning, false, false, false},
+    {"stdout", &Preprocessor::UserNote, false, false, false},
     {"command", &Preprocessor::DefineRule, false, false, false},
     {"xcommand", &Preprocessor::DefineRule, false, false, false},
     {"translate", &Preprocessor::DefineRule, false, false, false},

@@ -1,6 +1,6 @@
 // The directives only the full preprocessor carries out: #if and #elif
 // (with #ifdef, #ifndef, #else and #endif of directives.cpp on the same
-// stack of conditionals).
+// stack of conditionals), and #error, #warning and #stdout.
 #include <string>
 #include <string_view>
 
@@ -63,6 +63,25 @@ void Preprocessor::ElseIf(Source &src, const DirectiveLine &d, TokenReader &args
     const bool taken = c.parentActive && !c.taken && Condition(src, d, args);
     c.active = taken;
     c.taken = c.taken || taken;
+}
+
+void Preprocessor::UserError(Source &src, const DirectiveLine &d, TokenReader &args)
+{
+    const std::string text = RestOf(args);
+    Report(PP_USER_ERROR, src.name, d.line, d.column, text.empty() ? "#error" : text);
+}
+
+void Preprocessor::UserWarning(Source &src, const DirectiveLine &d, TokenReader &args)
+{
+    const std::string text = RestOf(args);
+    Report(PP_USER_WARNING, src.name, d.line, d.column, text.empty() ? "#warning" : text);
+}
+
+// #stdout TEXT: a note of the file and line (no column), which the command
+// shows on standard error, apart from what it writes on standard output.
+void Preprocessor::UserNote(Source &src, const DirectiveLine &d, TokenReader &args)
+{
+    result_.diagnostics.Report({0, lynerr::Severity::Note, src.name, d.line, 0, RestOf(args)});
 }
 
 }  // namespace pp

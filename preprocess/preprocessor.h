@@ -112,6 +112,9 @@ private:
     // The full preprocessor's (full_directives.cpp).
     void If(Source &src, const DirectiveLine &d, TokenReader &args);
     void ElseIf(Source &src, const DirectiveLine &d, TokenReader &args);
+    void UserError(Source &src, const DirectiveLine &d, TokenReader &args);
+    void UserWarning(Source &src, const DirectiveLine &d, TokenReader &args);
+    void UserNote(Source &src, const DirectiveLine &d, TokenReader &args);
     bool Condition(const Source &src, const DirectiveLine &d, TokenReader &args);
 
     // User commands and translations (rule_directives.cpp).
