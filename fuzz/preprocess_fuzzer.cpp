@@ -1,5 +1,5 @@
-// The light preprocessor on arbitrary text. The first byte chooses
-// command-line defines; #include reads from a few texts in memory (one
+// The preprocessor on arbitrary text. The first byte chooses command-line
+// defines and the full preprocessor or the light one; #include reads from a few texts in memory (one
 // includes itself, one the other), so that includes, cycles and missing
 // files are reached without touching the disk. Checks: without includes
 // the output has exactly the input's lines (line numbers never move); every
@@ -89,13 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         options.defines.push_back({"SAY", "?"});
     if (data[0] & 4)
         options.defines.push_back({"LOOP", "DO WHILE"});
+    options.full = (data[0] & 8) != 0;
     const std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
 
     pp::Result r = pp::Preprocess("fuzz.src", text, options);
 
     const std::set<std::string> directives = DirectiveWords(text);
     const bool includes = directives.count("include") > 0;
-    const bool conditionals = directives.count("ifdef") > 0 || directives.count("ifndef") > 0;
+    const bool conditionals = directives.count("ifdef") > 0 || directives.count("ifndef") > 0 ||
+                              (options.full && (directives.count("if") > 0 || directives.count("elif") > 0));
     if (!includes && LinesOf(r.text) != LinesOf(text) && !text.empty())
         fuzzing::Fail("the output has other lines than the input");
     const bool blockComments = text.find("/*") != std::string::npos;
