@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "char_class.h"
 #include "pp_codes.h"
 #include "rewrite.h"
 #include "token_reader.h"
@@ -32,6 +34,7 @@ struct Piece {
     std::string_view text;  // empty: only blanks (the end of a text, a replaced name's)
     TokenKind kind = TokenKind::End;
     bool word = false;      // a name, not glued to a number before it (123abc)
+    bool wrongUse = false;  // a use reported already: left as written when read again
     int hide = 0;           // HideSets index
     size_t from = kNone;    // where text lies in the line; kNone: not the line's
     size_t leadFrom = kNone;
@@ -160,7 +163,7 @@ public:
 private:
     using Define = DefineTable::const_iterator;
     std::optional<Define> Replaceable(const Piece &p) const;
-    bool ExpandCall(const Piece &name, const Define &define, std::vector<Piece> &pending, size_t depth);
+    bool ExpandCall(Piece &name, const Define &define, std::vector<Piece> &pending, size_t depth);
     void Push(const Piece &name, std::vector<Piece> &replacement, int hide, std::vector<Piece> &pending);
     static size_t UseOf(const Piece &p) { return p.use != kNone ? p.use : p.from; }
     std::string NameAt(size_t use) const;
@@ -191,7 +194,7 @@ const std::vector<Piece> &Expander::Body(const Macro &macro)
 // The define a piece names, when it may be replaced there.
 std::optional<Expander::Define> Expander::Replaceable(const Piece &p) const
 {
-    if (!p.word)
+    if (!p.word || p.wrongUse)
         return std::nullopt;
     auto it = defines_.find(p.text);
     if (it == defines_.end() || hide_.Size(p.hide) >= kMostNesting || hide_.Contains(p.hide, &it->first))
@@ -233,6 +236,8 @@ void Expander::Push(const Piece &name, std::vector<Piece> &replacement, int hide
         Charge(p.lead.size() + p.text.size() + 1);
         pending.push_back(p);
     }
+    if (name.lead.empty())
+        return;
     Piece blanks;
     blanks.lead = name.lead;
     blanks.leadFrom = name.leadFrom;
@@ -243,8 +248,9 @@ void Expander::Push(const Piece &name, std::vector<Piece> &replacement, int hide
 // A use of a define with parameters: the name, "(", the arguments and ")"
 // replaced by the define's text with its parameters replaced by the
 // arguments (each expanded first, as the text around it). False: no call
-// (no "(" after the name, or a wrong one, which is reported).
-bool Expander::ExpandCall(const Piece &name, const Define &define, std::vector<Piece> &pending, size_t depth)
+// (no "(" after the name, or a wrong one, which is reported and marked on
+// the name).
+bool Expander::ExpandCall(Piece &name, const Define &define, std::vector<Piece> &pending, size_t depth)
 {
     const Macro &macro = define->second;
     size_t open = pending.size();
@@ -279,6 +285,7 @@ bool Expander::ExpandCall(const Piece &name, const Define &define, std::vector<P
     const std::string &called = define->first;
     if (close == kNone) {
         problems_.push_back({PP_MACRO_ARGUMENTS, UseOf(name), called + ": no ')' closes them"});
+        name.wrongUse = true;
         return false;
     }
     if (macro.params.empty() && args.size() == 1 &&
@@ -288,6 +295,7 @@ bool Expander::ExpandCall(const Piece &name, const Define &define, std::vector<P
         problems_.push_back({PP_MACRO_ARGUMENTS, UseOf(name),
                              called + ": " + std::to_string(args.size()) + " given, it takes " +
                                  std::to_string(macro.params.size())});
+        name.wrongUse = true;
         return false;
     }
     const int hide = hide_.With(hide_.Intersection(name.hide, pending[close].hide), &called);
@@ -317,9 +325,11 @@ bool Expander::ExpandCall(const Piece &name, const Define &define, std::vector<P
             if (failed_)
                 return true;
         }
-        Piece blanks;
-        blanks.lead = b.lead;
-        replacement.push_back(blanks);
+        if (!b.lead.empty()) {
+            Piece blanks;
+            blanks.lead = b.lead;
+            replacement.push_back(blanks);
+        }
         replacement.insert(replacement.end(), arg->begin(), arg->end());
     }
     Push(name, replacement, hide, pending);
@@ -331,7 +341,7 @@ std::vector<Piece> Expander::Expand(std::vector<Piece> pending, size_t depth)
     std::reverse(pending.begin(), pending.end());  // the next piece last
     std::vector<Piece> out;
     while (!pending.empty() && !failed_) {
-        const Piece p = pending.back();
+        Piece p = pending.back();
         pending.pop_back();
         const std::optional<Define> define = Replaceable(p);
         if (define && depth == 0)

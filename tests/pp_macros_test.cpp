@@ -61,6 +61,8 @@ const Case kCases[] = {
      "t.src:2:6 E0413 the arguments of NOW: 1 given, it takes 0\n"},
     {"arguments not closed on the line", "#define F(x) x", "y := F(1 + (2)", "y := F(1 + (2)",
      "t.src:2:6 E0413 the arguments of F: no ')' closes them\n"},
+    {"a wrong use inside an argument is reported once", "#define F(a, b) a\n#define ID(x) x", "y := ID(F(1))",
+     "y := F(1)", "t.src:3:9 E0413 the arguments of F: 1 given, it takes 2\n"},
     {"a wrong use inside a define's text is reported at the define's use", "#define F(x) x\n#define CALL F(1, 2)",
      "x := 1 + CALL", "x := 1 + F(1, 2)", "t.src:3:10 E0413 the arguments of F: 2 given, it takes 1\n"},
     {"#undef", "#define F(x) x\n#undef F", "y := F(1)", "y := F(1)", ""},
