@@ -94,6 +94,17 @@ public:
     {
         if (Contains(set, name))
             return set;
+        // A line's few sets are looked through, more are looked up.
+        if (nodes_.size() <= kFewSets) {
+            for (size_t i = 1; i < nodes_.size(); ++i)
+                if (nodes_[i].rest == set && nodes_[i].name == name)
+                    return static_cast<int>(i);
+            nodes_.push_back({name, set, Size(set) + 1});
+            if (nodes_.size() > kFewSets)
+                for (size_t i = 1; i < nodes_.size(); ++i)
+                    with_.emplace(std::make_pair(nodes_[i].rest, nodes_[i].name), static_cast<int>(i));
+            return static_cast<int>(nodes_.size() - 1);
+        }
         auto [it, added] = with_.try_emplace({set, name}, 0);
         if (added) {
             it->second = static_cast<int>(nodes_.size());
@@ -132,6 +143,7 @@ private:
         size_t size;
     };
     const Node &At(int set) const { return nodes_[static_cast<size_t>(set)]; }
+    static constexpr size_t kFewSets = 16;
 
     std::vector<Node> nodes_{{nullptr, 0, 0}};
     std::map<std::pair<int, Name>, int> with_;
@@ -167,7 +179,6 @@ private:
     void Push(const Piece &name, std::vector<Piece> &replacement, int hide, std::vector<Piece> &pending);
     static size_t UseOf(const Piece &p) { return p.use != kNone ? p.use : p.from; }
     std::string NameAt(size_t use) const;
-    const std::vector<Piece> &Body(const Macro &macro);
     void Charge(size_t cost);
     void Fail(const std::string &why);
 
@@ -180,16 +191,7 @@ private:
     bool changed_ = false;
     std::optional<Problem> failed_;
     std::vector<Problem> problems_;
-    std::map<const Macro *, std::vector<Piece>> bodies_;  // each define's text, read once
 };
-
-const std::vector<Piece> &Expander::Body(const Macro &macro)
-{
-    auto [it, added] = bodies_.try_emplace(&macro);
-    if (added)
-        Read(macro.text, kNone, it->second);
-    return it->second;
-}
 
 // The define a piece names, when it may be replaced there.
 std::optional<Expander::Define> Expander::Replaceable(const Piece &p) const
@@ -301,8 +303,8 @@ bool Expander::ExpandCall(Piece &name, const Define &define, std::vector<Piece> 
     const int hide = hide_.With(hide_.Intersection(name.hide, pending[close].hide), &called);
     pending.resize(close);
 
-    const std::vector<Piece> &body = Body(macro);
-    std::vector<Piece> replacement;
+    std::vector<Piece> body, replacement;
+    Read(macro.text, kNone, body);
     std::vector<std::optional<std::vector<Piece>>> expanded(args.size());
     for (const Piece &b : body) {
         auto param = b.word ? std::find(macro.params.begin(), macro.params.end(), b.text) : macro.params.end();
@@ -340,6 +342,7 @@ std::vector<Piece> Expander::Expand(std::vector<Piece> pending, size_t depth)
 {
     std::reverse(pending.begin(), pending.end());  // the next piece last
     std::vector<Piece> out;
+    out.reserve(pending.size());
     while (!pending.empty() && !failed_) {
         Piece p = pending.back();
         pending.pop_back();
@@ -352,7 +355,8 @@ std::vector<Piece> Expander::Expand(std::vector<Piece> pending, size_t depth)
             if (!ExpandCall(p, *define, pending, depth))
                 out.push_back(p);
         } else {
-            std::vector<Piece> replacement = Body((*define)->second);
+            std::vector<Piece> replacement;
+            Read((*define)->second.text, kNone, replacement);
             Push(p, replacement, hide_.With(p.hide, &(*define)->first), pending);
         }
     }
