@@ -44,7 +44,7 @@ const Golden kGoldens[] = {
      "    3 | #error VERSION is too old\n"
      "      | ^\n"
      "1 error generated.\n"},
-    {"the light preprocessor's message for them", "#error stop\n#stdout hi\n#if 1\n", "", 1,
+    {"the light preprocessor's message for them", "#error stop\n#stdout hi\n#if 1\n", "--pp=light", 1,
      "FILE:1:1: error: #error needs the full preprocessor: run it and compile its output with --pp=none [E0406]\n"
      "    1 | #error stop\n"
      "      | ^\n"

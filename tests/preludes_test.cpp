@@ -105,7 +105,7 @@ const PreludeCase kCases[] = {
      "\nx := 1\n",
      "std.ch:2:1 E0408 comment opened with /* is not closed\n"
      "std.ch:1:1 E0404 #ifdef X has no matching #endif\n"
-     "t.src:1:1 E0405 #endif without #ifdef or #ifndef\n",
+     "t.src:1:1 E0412 #endif without #if, #ifdef or #ifndef\n",
      "t.src"},
     {"a prelude that cannot be read is an error at the file, which is still read",
      {{"locked.ch", "!Permission denied"}},
