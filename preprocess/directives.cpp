@@ -367,6 +367,19 @@ void Preprocessor::IncludeFile(const Source &src, const DirectiveLine &d, const 
         result_.text += '\n';
         return;
     }
+    // Files that include others more than once would otherwise grow the
+    // text without bound (each of 64 levels including the next twice).
+    // One message says so; the includes after it are left out as well.
+    if (includesStopped_ ||
+        text.size() > options_.maxFileSize - std::min<uint64_t>(includedBytes_, options_.maxFileSize)) {
+        if (!includesStopped_)
+            Report(PP_INCLUDES_TOO_LARGE, src.name, d.line, d.column,
+                   std::to_string(options_.maxFileSize) + " bytes (--max-file-size) with " + found);
+        includesStopped_ = true;
+        result_.text += '\n';
+        return;
+    }
+    includedBytes_ += text.size();
     if (!text.empty() && text.back() != '\n')
         text += '\n';
     result_.text += "#line 0 \"" + LineName(found) + "\"\n";

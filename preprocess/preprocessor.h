@@ -136,6 +136,8 @@ private:
     StatementRewriter rewriter_;
     std::vector<std::string> names_;      // the include stack, as messages name the files
     std::vector<std::string> canonical_;  // the same, as real paths (for cycles)
+    uint64_t includedBytes_ = 0;          // the text of every include so far
+    bool includesStopped_ = false;        // they passed the limit: no more are read
 };
 
 // The real path of a file, or path itself when it has none.

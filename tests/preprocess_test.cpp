@@ -2,6 +2,7 @@
 // gets, with the messages found; positions map back to the original lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "command_support.h"
@@ -172,6 +173,31 @@ TEST(LightPreprocessor, IncludeProblemsAreMessagesAtTheirLine)
 
     pp::Result malformed = pp::Preprocess("m.src", "#include defs.ch\n", files.Options());
     EXPECT_EQ(Messages(malformed), "m.src:1:1 E0407 malformed directive: #include needs \"FILE\" or <FILE>\n");
+}
+
+// Headers that each include the next twice would double the text at every
+// level (2^40 copies of the last); the size limit counts all included text.
+TEST(LightPreprocessor, IncludesThatMultiplyTheTextStopAtTheSizeLimit)
+{
+    Files files;
+    for (int i = 0; i < 40; ++i) {
+        const std::string next = "#include \"a" + std::to_string(i + 1) + ".ch\"\n";
+        files.texts["a" + std::to_string(i) + ".ch"] = next + next;
+    }
+    files.texts["a40.ch"] = "x := 1\n";
+    pp::Options options = files.Options();
+    options.maxFileSize = 64 * 1024;
+    pp::Result r = pp::Preprocess("m.src", "#include \"a0.ch\"\nRETURN\n", options);
+    const std::string messages = Messages(r);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), '\n'), 1) << messages;
+    EXPECT_NE(messages.find(" E0409 the included files would come to more than 65536 bytes (--max-file-size) with a"),
+              std::string::npos)
+        << messages;
+    EXPECT_LT(r.text.size(), 4 * options.maxFileSize);
+    for (const bool full : {false, true}) {
+        options.full = full;
+        EXPECT_TRUE(pp::Preprocess("m.src", "#include \"a0.ch\"\n", options).HasErrors());
+    }
 }
 
 TEST(LightPreprocessor, ASelfIncludeOnDiskEnds)
