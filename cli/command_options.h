@@ -39,6 +39,7 @@ struct UnitSettings {
     bool standardHeader = true;
     std::vector<std::string> preludeFiles;
     bool tracePreprocessor = false;  // a note for each rule applied (--trace-pp)
+    pp::FileReader readFile;  // how #include reads a file; null: from disk
     bool warnings = true;     // false: warnings are left out (-w)
     bool tokens = false;      // the token listing, as TokenListing lines
     bool traceParse = false;  // the parse trace, as ParseTrace lines

@@ -136,6 +136,7 @@ pp::Options PreprocessorOptions(const UnitSettings &settings, lynerr::Diagnostic
     options.includeDirs = settings.includeDirs;
     options.defines = settings.defines;
     options.maxFileSize = settings.maxFileSize;
+    options.readFile = settings.readFile;
     if (options.full && settings.standardHeader)
         options.preludes.push_back(pp::StandardHeaderPrelude());
     if (options.full)

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,31 @@ TEST(CompileUnit, TheSameResultAfterOtherUnitsAsInAFreshProcess)
     for (const Unit &u : units)
         if (u.source)
             std::remove(u.path.c_str());
+}
+
+// The settings' reader stands for the disk: #include asks it for each
+// candidate in turn, and the messages name the file it gave.
+TEST(CompileUnit, IncludesAreReadThroughTheSettingsReader)
+{
+    cli::UnitSettings settings;
+    settings.includeDirs = {"inc"};
+    std::vector<std::string> asked;
+    settings.readFile = [&asked](const std::string &path, std::string &text, std::string &reason) {
+        asked.push_back(path);
+        if (path != "inc/defs.ch") {
+            reason = std::strerror(ENOENT);
+            return false;
+        }
+        text = "#define LIMIT 10\nx := )\n";
+        return true;
+    };
+    Caught sink;
+    cli::UnitResult r = cli::CompileUnit(settings, "memory.src", "#include \"defs.ch\"\ny := LIMIT\n", sink);
+    EXPECT_EQ(asked, (std::vector<std::string>{"defs.ch", "inc/defs.ch"}));
+    ASSERT_TRUE(r.compiled);
+    ASSERT_FALSE(r.diagnostics.All().empty());
+    EXPECT_EQ(r.diagnostics.All()[0].file, "inc/defs.ch");
+    EXPECT_EQ(r.diagnostics.All()[0].line, 2);
 }
 
 }  // namespace
