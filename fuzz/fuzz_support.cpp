@@ -30,12 +30,19 @@ FILE *Sink()
 }
 
 // The run's output lines (traces, accessor notes, echoed text): looked at,
-// then dropped.
+// then dropped; the documentation sections kept when asked for.
 struct DroppedOutput final : OutputSink {
+    std::vector<DocumentationLine> *documentation = nullptr;
+    bool TakesDocumentation() const override { return documentation != nullptr; }
     void Write(const OutputLine &line) override
     {
-        if (line.text.empty())
+        if (line.kind == OutputKind::Documentation) {
+            if (!documentation)
+                Fail("a documentation section to a sink that does not take them");
+            documentation->push_back({std::string(line.file), line.line, std::string(line.text)});
+        } else if (line.text.empty()) {
             Fail("empty output line");
+        }
     }
 };
 
@@ -70,9 +77,11 @@ void DefineOptions(uint8_t settings)
     OptionSet(43, (settings & kPrinters) != 0);
 }
 
-_sgraph *Compile(const uint8_t *text, size_t size, uint8_t settings, const char *file)
+_sgraph *Compile(const uint8_t *text, size_t size, uint8_t settings, const char *file,
+                 std::vector<DocumentationLine> *documentation)
 {
     DefineOptions(settings);
+    OptionSet(44, documentation != nullptr);
     lynerr::SetOutput(nullptr);
     // Exactly size bytes on the heap: no terminator, no spare capacity.
     std::unique_ptr<char[]> copy(new char[size ? size : 1]);
@@ -88,6 +97,7 @@ _sgraph *Compile(const uint8_t *text, size_t size, uint8_t settings, const char 
     if (settings & kComponentTrace)
         ComponentTraceTo(&calls);
     DroppedOutput output;
+    output.documentation = documentation;
     _sgraph *g = FrontEndRun(const_cast<char *>(file), &buf, output);
     ScannerSetTokenObserver(nullptr, nullptr);
     ParseTraceEnable(false);

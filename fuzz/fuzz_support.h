@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "lyngraph.h"
 
@@ -29,12 +30,21 @@ enum Setting : uint8_t {
 [[noreturn]] void Fail(const char *what, const std::string &detail = {});
 
 // Options defined as the command defines them (all 64, off), then 8, 15,
-// 18 and 23 by settings; option 44 stays off so that no file is written.
+// 18 and 23 by settings; option 44 (the .dtl files) stays off.
 void DefineOptions(uint8_t settings);
 
-// A compile run of text under settings. The graph belongs to the caller
-// (SgraphDelete).
-_sgraph *Compile(const uint8_t *text, size_t size, uint8_t settings, const char *file = "fuzz.src");
+// A documentation section that a run's sink took (OutputKind::Documentation).
+struct DocumentationLine {
+    std::string file;
+    int line;
+    std::string text;
+};
+
+// A compile run of text under settings. With documentation, option 44 is
+// on and the run's sink takes the sections into it (no file is written).
+// The graph belongs to the caller (SgraphDelete).
+_sgraph *Compile(const uint8_t *text, size_t size, uint8_t settings, const char *file = "fuzz.src",
+                 std::vector<DocumentationLine> *documentation = nullptr);
 
 // The graph as the command's --dump-graph=text writes it, then one line per
 // message of the run.

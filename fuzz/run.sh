@@ -48,7 +48,15 @@ make_seeds() {
   local sources=(fuzz/seeds/sources/*.src tests/fixtures/*.src examples/*.src)
   local i=0 s
   case $target in
-    frontend|scanner_differential)
+    frontend)
+      # Half the seeds with option 44 (with each settings byte in turn), so
+      # that the classes' documentation is written.
+      for s in "${sources[@]}"; do
+        local documents=$(( (i + i / ${#settings[@]}) % 2 ))
+        { printf "\\x${settings[i % ${#settings[@]}]}\\x0$documents"; cat "$s"; } >"$dir/$(basename "$s")"
+        i=$((i + 1))
+      done ;;
+    scanner_differential)
       for s in "${sources[@]}"; do
         { printf "\\x${settings[i % ${#settings[@]}]}"; cat "$s"; } >"$dir/$(basename "$s")"
         i=$((i + 1))
