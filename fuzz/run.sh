@@ -87,7 +87,7 @@ make_seeds() {
 ci_runs_of() {
   case $1 in
     frontend) echo 30000 ;;
-    two_runs) echo 8000 ;;
+    two_runs) echo 3000 ;;  # three compiles an execution, one in a fresh fork
     scanner_differential) echo 4000 ;;
     dyn_string) echo 8000 ;;
     preprocess) echo 200000 ;;
