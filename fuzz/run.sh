@@ -39,8 +39,9 @@ mkdir -p "$work/artifacts"
 settings=(09 0b 0d 19 29 49 89 ff 08 01)
 
 # Seeds for a target: the sources of fuzz/seeds/sources, tests/fixtures and
-# examples/,
-# in the form the target reads.
+# examples/, and for the preprocessing targets the inputs of
+# fuzz/seeds/preprocess/ (a defines byte, then files), in the form the
+# target reads.
 make_seeds() {
   local target=$1 dir=$2
   rm -rf "$dir"
@@ -73,6 +74,23 @@ make_seeds() {
         { printf "\\x$(printf %02x $((i % 64)))\\x00"; printf '%s' "$line"; } >"$dir/line$i"
         i=$((i + 1))
       done <fuzz/seeds/pragma.txt ;;
+    compile_unit)
+      # Half the seeds with option 44 (bit 4 of the second byte), so that
+      # the command's .dtl files are written.
+      for s in "${sources[@]}"; do
+        local documents=$(( (i + i / ${#settings[@]}) % 2 * 16 ))
+        { printf "\\x${settings[i % ${#settings[@]}]}\\x$(printf %02x $documents)"; cat "$s"; } \
+          >"$dir/$(basename "$s")"
+        i=$((i + 1))
+      done
+      # The preprocessor's seeds begin with their defines byte.
+      for s in fuzz/seeds/preprocess/*; do
+        local documents=$(( (i + i / ${#settings[@]}) % 2 * 16 ))
+        local defines=$(head -c 1 "$s" | od -An -tu1 | tr -d ' ')
+        { printf "\\x${settings[i % ${#settings[@]}]}\\x$(printf %02x $((defines | documents)))"; tail -c +2 "$s"; } \
+          >"$dir/pp-$(basename "$s")"
+        i=$((i + 1))
+      done ;;
     dyn_string)
       # Any bytes are a program; the sources make varied ones.
       for s in "${sources[@]}"; do head -c 4096 "$s" >"$dir/$(basename "$s")"; done ;;
@@ -91,13 +109,14 @@ ci_runs_of() {
     scanner_differential) echo 4000 ;;
     dyn_string) echo 8000 ;;
     preprocess) echo 200000 ;;
+    compile_unit) echo 20000 ;;
     *) echo 500000 ;;
   esac
 }
 
 max_len_of() {
   case $1 in
-    frontend|two_runs|scanner_differential) echo 131072 ;;
+    frontend|two_runs|scanner_differential|compile_unit) echo 131072 ;;
     pragma) echo 1024 ;;
     *) echo 65536 ;;
   esac
