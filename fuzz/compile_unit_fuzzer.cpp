@@ -101,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     InputFiles files =
         fuzzing::SplitInputFiles(std::string_view(reinterpret_cast<const char *>(data + 2), size - 2), kMainFile);
     settings.readFile = files.Reader();
+    settings.maxFileSize = fuzzing::kMostIncludedText;
 
     const long heapBefore = lynerr::HeapLiveBlocks();
     {

@@ -24,6 +24,11 @@
 
 namespace fuzzing {
 
+// What the included text of one input may come to (--max-file-size): the
+// inputs are small, and headers that include each other more than once
+// stop here instead of at the command's 2 GiB.
+constexpr uint64_t kMostIncludedText = 256 * 1024;
+
 constexpr size_t kReadBudget = 1 << 20;
 
 struct InputFiles {

@@ -186,6 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     InputFiles files =
         fuzzing::SplitInputFiles(std::string_view(reinterpret_cast<const char *>(data + 1), size - 1), kMainFile);
     options.readFile = files.Reader();
+    options.maxFileSize = fuzzing::kMostIncludedText;
     const std::string &text = files.MainText();
 
     pp::Result r = pp::Preprocess(kMainFile, text, options);

@@ -108,7 +108,7 @@ ci_runs_of() {
     two_runs) echo 3000 ;;  # three compiles an execution, one in a fresh fork
     scanner_differential) echo 4000 ;;
     dyn_string) echo 8000 ;;
-    preprocess) echo 200000 ;;
+    preprocess) echo 60000 ;;   # includes from memory: some hundred executions a second
     compile_unit) echo 20000 ;;
     *) echo 500000 ;;
   esac
