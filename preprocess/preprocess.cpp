@@ -226,9 +226,12 @@ void Preprocessor::LogicalLine(Source &src)
     }
     for (const ExpansionError &e : ExpandDefines(logical, defines_))
         Report(e.code, src.name, e.at.line, e.at.column, e.insert);
+    // The full preprocessor leaves these commands to the standard header's
+    // rules (and with --no-std to none).
     if (options_.full)
         ApplyRules(src, logical);
-    TranslateCommands(logical);
+    else
+        TranslateCommands(logical);
     Emit(src.name, firstLine, logical, joined);
 }
 

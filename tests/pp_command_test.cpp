@@ -391,7 +391,7 @@ TEST(PreprocessorCommand, TheRulesGoWhereTheSwitchesSay)
 // error (the dumps stay clean); a file without rules has none to trace.
 TEST(PreprocessorCommand, TraceOfTheRulesApplied)
 {
-    const std::string file = Source("plain.src", "#define N 1\n? N\nRETURN\n");
+    const std::string file = Source("plain.src", "#define N 1\nx := N\nRETURN\n");
     CommandRun r = LynrirApart("--trace-pp --no-std --dump-graph " + file);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
