@@ -107,6 +107,7 @@ const DirectiveRule Preprocessor::kFullDirectives[] = {
     {"xuncommand", &Preprocessor::RemoveRule, false, false, false},
     {"untranslate", &Preprocessor::RemoveRule, false, false, false},
     {"xuntranslate", &Preprocessor::RemoveRule, false, false, false},
+    {"textblock", &Preprocessor::DefineTextBlock, false, false, false},
 };
 // Any other name (#command, #translate, #if, ...), and no name at all.
 const DirectiveRule Preprocessor::kUnknownDirective = {"", &Preprocessor::NeedsFullPreprocessor, false,

@@ -152,6 +152,8 @@ void Preprocessor::File(const std::string &name, const std::string &path, std::s
         afterRun = false;
         if (src.AtDirective())
             Directive(src);
+        else if (TextBlock(src))
+            continue;
         else if (mayBePlain && CopyPlainLines(src))
             afterRun = true;
         else

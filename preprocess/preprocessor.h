@@ -16,6 +16,7 @@
 #include "rewrite.h"
 #include "rule_set.h"
 #include "statement_rewrite.h"
+#include "text_block.h"
 #include "token_reader.h"
 
 namespace pp {
@@ -122,6 +123,10 @@ private:
     void RemoveRule(Source &src, const DirectiveLine &d, TokenReader &args);
     void ApplyRules(const Source &src, LineText &line);
     bool StaysAsItIs(std::string_view line) const;
+    // Text blocks (text_block.cpp).
+    void DefineTextBlock(Source &src, const DirectiveLine &d, TokenReader &args);
+    const TextBlockRule *TextBlockStartedBy(std::string_view line) const;
+    bool TextBlock(Source &src);
 
     void OpenConditional(Source &src, const DirectiveLine &d, TokenReader &args, bool whenDefined);
     bool MatchingConditional(const Source &src, const DirectiveLine &d);
@@ -133,6 +138,7 @@ private:
     Result &result_;
     DefineTable defines_;
     RuleSet rules_;
+    std::vector<TextBlockRule> textBlocks_;  // in the order defined
     StatementRewriter rewriter_;
     std::vector<std::string> names_;      // the include stack, as messages name the files
     std::vector<std::string> canonical_;  // the same, as real paths (for cycles)

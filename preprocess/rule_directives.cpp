@@ -97,7 +97,7 @@ void Preprocessor::ApplyRules(const Source &src, LineText &line)
 // or defines are, with no word that begins a rule or names a define.
 bool Preprocessor::StaysAsItIs(std::string_view line) const
 {
-    if (!IsPlainLine(line))
+    if (!IsPlainLine(line) || TextBlockStartedBy(line))
         return false;
     if (rules_.Empty() && defines_.empty())
         return true;

@@ -48,6 +48,9 @@
 #command ?? [<list,...>]            => QQOut(<list>)
 #command EJECT                      => __Eject()
 
+/* the lines between TEXT and ENDTEXT go out as they are written */
+#textblock TEXT ENDTEXT => QOut(<text>)
+
 #command CLS                        => Scroll() ; SetPos(0, 0)
 #command CLEAR SCREEN               => CLS
 #command CLEAR GETS                 => ReadKill(.T.) ; GetList := {}

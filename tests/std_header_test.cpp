@@ -4,6 +4,7 @@
 // commands stay assignments; without the header the commands are none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,50 @@ TEST(StandardHeader, WithoutItTheCommandsAreNone)
     const std::string print = Source("print.src", "PROCEDURE Main()\n   ? 1\n   RETURN\n");
     EXPECT_EQ(LynrirApart("--no-std --no-color " + print).status, 1);
     EXPECT_EQ(LynrirApart("--no-color " + print).status, 0);
+}
+
+// The lines between TEXT and ENDTEXT go out as calls, each at its own line,
+// in quotes it does not hold; TEXT and ENDTEXT go out as empty lines.
+TEST(StandardHeader, TextBlocks)
+{
+    struct TextCase {
+        const char *name;
+        const char *source;
+        const char *output;
+        const char *messages;
+    };
+    const TextCase cases[] = {
+        {"quotes each line does not hold", "TEXT\nHello, \"world\"\n  it's [here]\n\n   endtext\n? 1\n",
+         "\nQOut('Hello, \"world\"')\nQOut(\"  it's [here]\")\nQOut(\"\")\n\nQOut(1)\n", ""},
+        {"a line with every quote: pieces", "text\nsay \"a\" 'b' [c]\nENDTEXT\n",
+         "\nQOut(\"say \" + '\"' + \"a\" + '\"' + \" 'b' [c]\")\n\n", ""},
+        {"its lines are not preprocessed", "TEXT\n? x // not a comment\nUSE a\nENDTEXT\n",
+         "\nQOut(\"? x // not a comment\")\nQOut(\"USE a\")\n\n", ""},
+        {"a block of the file's own", "#textblock SHOW ENDSHOW => OutStd(<text> + Chr(10))\nSHOW\nhi\nENDSHOW\n",
+         "\n\nOutStd(\"hi\" + Chr(10))\n\n", ""},
+        {"not closed: every line after it is text", "TEXT\nhi\n", "\nQOut(\"hi\")\n",
+         "1:1 text block not closed: TEXT ... ENDTEXT\n"},
+        {"a directive without <text>", "#textblock SHOW ENDSHOW => OutStd()\nSHOW\n", "\nSHOW\n",
+         "1:1 malformed directive: #textblock takes a start word, an end word, '=>' and a result that holds <text>\n"},
+    };
+    for (const TextCase &c : cases) {
+        pp::Options options;
+        options.full = true;
+        options.preludes = {pp::StandardHeaderPrelude()};
+        const pp::Result r = pp::Preprocess("t.src", c.source, options);
+        std::string text, messages;
+        for (size_t start = 0, end; start < r.text.size(); start = end + 1) {
+            end = std::min(r.text.find('\n', start), r.text.size());
+            const std::string line = r.text.substr(start, end - start);
+            if (line.rfind("#line", 0) != 0)
+                text += line + "\n";
+        }
+        for (const lynerr::Diagnostic &m : r.diagnostics.All())
+            messages += std::to_string(m.line) + ":" + std::to_string(m.column) + " " + m.text + "\n";
+        EXPECT_EQ(text, c.output) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+    }
+    ExpectCompilesClean("text.src", Program({"TEXT", "Dear \"customer\",", "  it's [done].", "ENDTEXT"}, "x"));
 }
 
 }  // namespace
