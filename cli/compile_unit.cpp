@@ -66,6 +66,7 @@ public:
         const std::string &file = named == cut_ ? file_ : named;
         return pre_ ? pre_->Locate(file, line, column) : pp::Position{file, line, column};
     }
+    const pp::Result *Preprocessed() const { return pre_; }
     // Whether the front end's name for a file is not the file's own.
     bool Renamed(std::string_view named) const
     {
@@ -84,9 +85,25 @@ class Located final : public lynerr::DiagnosticConsumer {
 public:
     Located(lynerr::DiagnosticCollector &into, const Positions &positions) : into_(into), positions_(positions) {}
     void Report(const lynerr::Diagnostic &d) override { into_.Report(Locate(d)); }
-    void Note(const lynerr::Diagnostic &n) override { into_.AddNote(Locate(n)); }
+    void Note(const lynerr::Diagnostic &n) override { into_.AddNote(Located::HeaderForm(Locate(n))); }
 
 private:
+    // The front end's note that a statement's word is a command of the full
+    // preprocessor: where a prelude has that command, the note names its
+    // form there instead (the statement matched none of its forms).
+    lynerr::Diagnostic HeaderForm(lynerr::Diagnostic n) const
+    {
+        static constexpr std::string_view kCommandNote = "' is a command of the full preprocessor";
+        const pp::Result *pre = positions_.Preprocessed();
+        const std::string &text = n.text;
+        if (!pre || pre->preludeCommands.empty() || text.size() <= kCommandNote.size() + 1 || text[0] != '\'' ||
+            text.compare(text.size() - kCommandNote.size(), kCommandNote.size(), kCommandNote) != 0)
+            return n;
+        const std::string word = text.substr(1, text.size() - kCommandNote.size() - 1);
+        if (const pp::PreludeCommand *c = pre->PreludeCommandFor(word))
+            n.text = c->file + ":" + std::to_string(c->line) + " has the command " + c->pattern;
+        return n;
+    }
     lynerr::Diagnostic Locate(lynerr::Diagnostic d) const
     {
         pp::Position at = positions_.Locate(d.file, d.line, d.column);

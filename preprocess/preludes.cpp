@@ -1,6 +1,7 @@
 // The files read before the preprocessed one (Options::preludes: the
 // standard command header, --include FILE), each as though the file
 // included it at its first line.
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -31,7 +32,9 @@ void Preprocessor::Preludes(const Source &file)
         if (!text.empty() && text.back() != '\n')
             text += '\n';
         const size_t start = result_.text.size();
+        inPrelude_ = true;
         File(prelude.name, prelude.path, text);
+        inPrelude_ = false;
         if (result_.text.find_first_not_of(" \t\n", start) == std::string::npos) {
             result_.text.resize(start);
             continue;
@@ -39,6 +42,17 @@ void Preprocessor::Preludes(const Source &file)
         result_.text.insert(start, "#line 0 \"" + LineName(prelude.name) + "\"\n");
         result_.text += "#line 0 \"" + LineName(file.name) + "\"\n";
     }
+}
+
+const PreludeCommand *Result::PreludeCommandFor(std::string_view word) const
+{
+    std::string upper(word);
+    for (char &c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const PreludeCommand &c : preludeCommands)
+        if (c.word == upper || (!c.wholeWords && upper.size() >= 4 && c.word.rfind(upper, 0) == 0))
+            return &c;
+    return nullptr;
 }
 
 }  // namespace pp

@@ -46,6 +46,17 @@ struct RuleApplied {
 };
 using RuleTracer = std::function<void(const RuleApplied &)>;
 
+// A command of the files read before the preprocessed one (the standard
+// header's USE ...), for the notes on statements no rule matched: its
+// first word, and its form with the longest pattern.
+struct PreludeCommand {
+    std::string word;     // upper case
+    bool wholeWords;      // #xcommand: the word is not abbreviated
+    std::string file;
+    int line;
+    std::string pattern;  // as written on the directive's first line
+};
+
 // A file read before the preprocessed one, as though it were included at
 // its first line: the standard command header, --include FILE. Its rules
 // and defines hold for the file; its lines go out framed by #line.
@@ -92,6 +103,10 @@ struct Result {
     // give them (an include again for every #include that read it; a
     // prelude given as text is none).
     std::vector<std::string> files;
+    // The commands the preludes define, by first word; the one a word
+    // (abbreviated to four letters or more) begins, or null.
+    std::vector<PreludeCommand> preludeCommands;
+    const PreludeCommand *PreludeCommandFor(std::string_view word) const;
     // A name longer than the front end's file record keeps (255
     // characters) is given to it in the #line directives as a shorter name
     // of its own, so that its messages can name the file in full: the

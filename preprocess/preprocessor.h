@@ -120,6 +120,7 @@ private:
 
     // User commands and translations (rule_directives.cpp).
     void DefineRule(Source &src, const DirectiveLine &d, TokenReader &args);
+    void RecordPreludeCommand(const Rule &rule);
     void RemoveRule(Source &src, const DirectiveLine &d, TokenReader &args);
     void ApplyRules(const Source &src, LineText &line);
     bool StaysAsItIs(std::string_view line) const;
@@ -138,6 +139,7 @@ private:
     Result &result_;
     DefineTable defines_;
     RuleSet rules_;
+    bool inPrelude_ = false;  // the rules defined are recorded in Result::preludeCommands
     std::vector<TextBlockRule> textBlocks_;  // in the order defined
     StatementRewriter rewriter_;
     std::vector<std::string> names_;      // the include stack, as messages name the files

@@ -1,5 +1,7 @@
 // The full preprocessor's user commands and translations: the directives
 // that define and remove them, and their use on the logical lines.
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,32 @@ std::string Trimmed(std::string_view s)
 
 }  // namespace
 
+// A command of a prelude, for the notes on statements that begin with its
+// word and match none of its forms: its longest pattern for each word.
+void Preprocessor::RecordPreludeCommand(const Rule &rule)
+{
+    const Literal &first = rule.pattern.front().literal;
+    if (!first.word)
+        return;
+    std::string word = first.text;
+    for (char &c : word)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // The pattern: the first line without the directive's name, up to "=>".
+    std::string_view pattern = rule.written;
+    pattern.remove_prefix(std::min(pattern.size(), pattern.find_first_of(" \t")));
+    pattern = pattern.substr(0, pattern.find("=>"));
+    std::string text = Trimmed(pattern);
+    if (!text.empty() && text.back() == ';')
+        text = Trimmed(text.substr(0, text.size() - 1)) + " ...";
+    for (PreludeCommand &c : result_.preludeCommands)
+        if (c.word == word) {
+            if (text.size() > c.pattern.size())
+                c = {word, rule.wholeWords, rule.file, rule.line, text};
+            return;
+        }
+    result_.preludeCommands.push_back({word, rule.wholeWords, rule.file, rule.line, text});
+}
+
 // #command PATTERN => RESULT and its kin: the rule holds from here on.
 void Preprocessor::DefineRule(Source &src, const DirectiveLine &d, TokenReader &args)
 {
@@ -56,6 +84,8 @@ void Preprocessor::DefineRule(Source &src, const DirectiveLine &d, TokenReader &
     rule->file = src.name;
     rule->line = d.line;
     rule->written = Trimmed(d.raw);
+    if (inPrelude_ && form.kind == RuleKind::Command)
+        RecordPreludeCommand(*rule);
     rules_.Add(std::move(rule));
 }
 

@@ -356,4 +356,38 @@ TEST(StandardHeader, TextBlocks)
     ExpectCompilesClean("text.src", Program({"TEXT", "Dear \"customer\",", "  it's [done].", "ENDTEXT"}, "x"));
 }
 
+// The line of std.ch that begins with text.
+int HeaderLine(const std::string &text)
+{
+    const std::string_view header = pp::StandardHeader();
+    const size_t at = header.find("\n" + text);
+    return at == std::string_view::npos ? 0 : static_cast<int>(std::count(header.begin(), header.begin() + at + 1, '\n')) + 1;
+}
+
+// A statement that begins with a command of the header but matches none of
+// its forms is the parser's syntax error, with a note naming the command's
+// form in the header.
+TEST(StandardHeader, AStatementNoFormMatchesNamesTheCommand)
+{
+    const std::string file =
+        Source("forms.src", "PROCEDURE Main()\n   USE customer NEW TWICE\n   RETURN\nPROCEDURE Reorder()\n   INDEX ON k\n   RETURN\n");
+    const CommandRun r = LynrirApart("--no-color " + file);
+    EXPECT_EQ(r.status, 1);
+    const int use = HeaderLine("#command USE <(db)>");
+    const int index = HeaderLine("#command INDEX ON");
+    ASSERT_GT(use, 0);
+    ASSERT_GT(index, 0);
+    EXPECT_NE(r.err.find(file + ":2:4: note: std.ch:" + std::to_string(use) +
+                         " has the command USE <(db)> [VIA <rdd>] [ALIAS <a>] [<new: NEW>] [<ex: EXCLUSIVE>] "
+                         "[<sh: SHARED>] ...\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find(file + ":5:4: note: std.ch:" + std::to_string(index) +
+                         " has the command INDEX ON <key> TO <(file)> [FOR <for>] [WHILE <while>] [<u: UNIQUE>] "
+                         "[<d: DESCENDING>] ...\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("is a command of the full preprocessor"), std::string::npos) << r.err;
+}
+
 }  // namespace
