@@ -10,7 +10,12 @@
 // benchmark's own pages at the fork. So every corpus is written (and freed)
 // before the first run, and that start figure is reported.
 //
-//   lynrir-command-bench [--command PATH] [--runs N] [--write DIR]
+// Then the preprocessing: each corpus cold with --pp=none, --pp=light and
+// --pp=full (the standard header built in; with --include FILE also with
+// --no-std --include FILE), and a corpus of standard commands on every
+// fifth line, which only the full preprocessor compiles.
+//
+//   lynrir-command-bench [--command PATH] [--runs N] [--write DIR] [--include FILE]
 //
 // --write DIR writes the corpora to DIR (corpus1.src is the 52,000-line
 // one) and runs nothing, for measuring them otherwise (callgrind).
@@ -26,11 +31,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corpus.h"
 
 namespace {
+
+const char *const kCommandCorpus = "standard commands, 104,000 lines";
 
 struct Case {
     const char *name;
@@ -80,12 +88,16 @@ double Seconds(const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_u
 // preprocessor would: --pp=none (--preprocess=light measures the light
 // preprocessing of hand-written sources as well).
 std::string preprocessSwitch = "--pp=none";
+// The switches the runs give before the files (the preprocessing rows set
+// them).
+std::vector<std::string> switches = {preprocessSwitch};
 
 bool RunOnce(const std::string &command, const std::vector<std::string> &files, double &wall, rusage &usage)
 {
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(command.c_str()));
-    argv.push_back(const_cast<char *>(preprocessSwitch.c_str()));
+    for (const std::string &s : switches)
+        argv.push_back(const_cast<char *>(s.c_str()));
     for (const std::string &f : files)
         argv.push_back(const_cast<char *>(f.c_str()));
     argv.push_back(nullptr);
@@ -161,7 +173,8 @@ void Check(const char *what, double value, double limit, bool atMost, const char
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: lynrir-command-bench [--command PATH] [--runs N] [--write DIR] [--preprocess=light]\n");
+    std::fprintf(stderr, "usage: lynrir-command-bench [--command PATH] [--runs N] [--write DIR] [--preprocess=light] "
+                         "[--include FILE]\n");
     return 2;
 }
 
@@ -170,7 +183,7 @@ int Usage()
 int main(int argc, char **argv)
 {
     std::string command = LYNRIR_COMMAND;
-    std::string writeTo;
+    std::string writeTo, include;
     int runs = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--command") == 0 && i + 1 < argc)
@@ -181,6 +194,8 @@ int main(int argc, char **argv)
             writeTo = argv[++i];
         else if (std::strcmp(argv[i], "--preprocess=light") == 0)
             preprocessSwitch = "--pp=light";
+        else if (std::strcmp(argv[i], "--include") == 0 && i + 1 < argc)
+            include = argv[++i];
         else
             return Usage();
     }
@@ -210,6 +225,7 @@ int main(int argc, char **argv)
         {"one routine, 200,000 statements", [] { return bench::MakeRoutine(200000); }},
         {"5,000 routines", [] { return bench::MakeCorpus(20000, CorpusShape::SmallRoutines); }},
         {"50,000 routines", [] { return bench::MakeCorpus(200000, CorpusShape::SmallRoutines); }},
+        {kCommandCorpus, [] { return bench::MakeCommandCorpus(104000); }},
     };
     std::vector<Case> cases;
     for (const Corpus &c : corpora) {
@@ -234,7 +250,10 @@ int main(int argc, char **argv)
                 "warm MB/s", "user s", "sys s", "RSS B/line");
     std::vector<Result> results;
     bool allRan = true;
+    switches = {preprocessSwitch};
     for (const Case &c : cases) {
+        if (c.name == std::string_view(kCommandCorpus))
+            continue;
         Result r;
         r.name = c.name;
         r.lines = c.lines;
@@ -260,8 +279,58 @@ int main(int argc, char **argv)
                         perLine, r.cold.ok ? "" : "  (command failed)");
         }
         results.push_back(r);
-        std::remove(c.path.c_str());
     }
+
+    // The preprocessing modes, cold: the time of each against --pp=none's.
+    struct Mode {
+        std::string title;
+        std::vector<std::string> switches;
+    };
+    std::vector<Mode> modes = {{"none", {"--pp=none"}}, {"light", {"--pp=light"}}, {"full", {"--pp=full"}}};
+    if (!include.empty())
+        modes.push_back({"full --include", {"--pp=full", "--no-std", "--include", include}});
+    std::printf("\npreprocessing (cold MB/s, and time against --pp=none)%s%s\n", include.empty() ? "" : "; --include ",
+                include.c_str());
+    std::printf("%-34s", "case");
+    for (const Mode &m : modes)
+        std::printf(" %14s %7s", m.title.c_str(), "");
+    std::printf("\n");
+    double worstFull = 0, commandRate = 0, commandIncludeRate = 0;
+    for (const Case &c : cases) {
+        if (c.lines < 10)
+            continue;
+        const bool commands = c.name == std::string_view(kCommandCorpus);
+        std::printf("%-34s", c.name);
+        double none = 0;
+        for (size_t m = 0; m < modes.size(); ++m) {
+            const bool full = modes[m].switches[0] == "--pp=full";
+            if (commands && !full) {
+                std::printf(" %14s %7s", "-", "");
+                continue;
+            }
+            switches = modes[m].switches;
+            Timing t = Measure(command, {c.path}, runs);
+            allRan = allRan && t.ok;
+            if (m == 0)
+                none = t.seconds;
+            const double rate = MegabytesPerSecond(c.bytes, t.seconds);
+            if (none > 0 && !commands)
+                std::printf(" %14.1f %+6.1f%%", rate, (t.seconds / none - 1) * 100);
+            else
+                std::printf(" %14.1f %7s", rate, "");
+            if (full && none > 0 && !commands)
+                worstFull = std::max(worstFull, t.seconds / none - 1);
+            if (commands && m == 2)
+                commandRate = rate;
+            if (commands && m == 3)
+                commandIncludeRate = rate;
+            if (!t.ok)
+                std::printf(" (failed)");
+        }
+        std::printf("\n");
+    }
+    for (const Case &c : cases)
+        std::remove(c.path.c_str());
     rmdir(dir.c_str());
 
     auto rate = [&](const char *name) {
@@ -286,6 +355,10 @@ int main(int argc, char **argv)
     Check("time of 200,000 statements / 20,000 statements",
           ratio("one routine, 200,000 statements", "one routine, 20,000 statements"), 11, true, "");
     Check("time of 50,000 routines / 5,000 routines", ratio("50,000 routines", "5,000 routines"), 11, true, "");
+    Check("--pp=full over --pp=none, the most on a corpus", worstFull * 100, 15, true, "%");
+    Check("standard commands, --pp=full", commandRate, 50, false, "MB/s");
+    if (!include.empty())
+        Check("standard commands, --pp=full --no-std --include", commandIncludeRate, 50, false, "MB/s");
     if (!allRan)
         std::printf("\nsome runs of the command failed: the figures above are not valid\n");
     return allRan ? 0 : 1;

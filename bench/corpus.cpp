@@ -90,6 +90,45 @@ private:
         return e;
     }
 
+public:
+    // One standard command (USE, REPLACE, @ ... SAY ... GET, SKIP, SEEK,
+    // SET, ?, DO WHILE ... ENDDO, INDEX ON, ...); returns the lines written.
+    size_t Command()
+    {
+        static const char *const aliases[] = {"Customer", "Orders", "Stock"};
+        const std::string alias = aliases[rng_() % std::size(aliases)];
+        switch (rng_() % 14) {
+        case 0: Line("USE " + alias + " ALIAS " + alias.substr(0, 4) + " NEW"); return 1;
+        case 1: Line("USE " + alias + " INDEX " + alias + "1 ALIAS " + alias.substr(0, 3) + " NEW SHARED"); return 1;
+        case 2:
+            Line("REPLACE Balance WITH " + Expression() + ", Name WITH " + Name());
+            return 1;
+        case 3:
+            Line("@ " + std::to_string(rng_() % 24) + ", " + std::to_string(rng_() % 60) + " SAY \"Name:\" GET " +
+                 Name() + " PICTURE \"@!\"");
+            return 1;
+        case 4: Line("@ nIndex, 2 SAY \"Total \" + Str(" + Name() + ")"); return 1;
+        case 5: Line(rng_() % 2 ? "SKIP" : "SKIP " + std::to_string(1 + rng_() % 5)); return 1;
+        case 6: Line("SEEK " + Name()); return 1;
+        case 7: {
+            static const char *const sets[] = {"EXACT", "DELETED", "SOFTSEEK"};
+            Line(std::string("SET ") + sets[rng_() % std::size(sets)] + (rng_() % 2 ? " ON" : " OFF"));
+            return 1;
+        }
+        case 8: Line("? \"Total:\", " + Name() + ", " + Expression()); return 1;
+        case 9:
+            Line("DO WHILE !Eof() .AND. " + Name() + " < " + std::to_string(rng_() % 100));
+            Line("   " + Name() + " := " + Expression());
+            Line("ENDDO");
+            return 3;
+        case 10: Line("INDEX ON Upper(Name) TO " + alias + "1"); return 1;
+        case 11: Line(rng_() % 2 ? "GO TOP" : "APPEND BLANK"); return 1;
+        case 12: Line("SELECT " + alias); return 1;
+        default: Line("CLOSE DATABASES"); return 1;
+        }
+    }
+
+private:
     std::string &out_;
     std::mt19937 rng_;
     bool aliases_;
@@ -134,6 +173,32 @@ std::string MakeCorpus(size_t lines, CorpusShape shape, unsigned seed, bool alia
             ++routine;
         }
         break;
+    }
+    return out;
+}
+
+std::string MakeCommandCorpus(size_t lines, unsigned seed)
+{
+    std::string out;
+    out.reserve(lines * 40);
+    Writer w(out, seed, true);
+    size_t written = 0, routine = 0, sinceCommand = 0;
+    while (written < lines) {
+        const bool function = routine % 3 != 0;
+        w.Heading(routine, function);
+        written += 2;
+        sinceCommand += 2;
+        for (size_t target = 8 + routine % 30, body = 0; body < target;) {
+            const bool command = sinceCommand >= 4;
+            const size_t n = command ? w.Command() : w.Statement();
+            sinceCommand = command ? n - 1 : sinceCommand + n;
+            body += n;
+            written += n;
+        }
+        w.Line(function ? "RETURN nTotal" : "RETURN");
+        ++written;
+        ++sinceCommand;
+        ++routine;
     }
     return out;
 }

@@ -19,6 +19,11 @@ enum class CorpusShape {
 // (an alias expression's action is what turns keywords back on).
 std::string MakeCorpus(size_t lines, CorpusShape shape, unsigned seed = 1, bool aliases = true);
 
+// Routines as in CorpusShape::Mixed with a standard command (USE, REPLACE,
+// @ ... SAY ... GET, SKIP, SEEK, SET, ?, DO WHILE, INDEX ON, ...) on about
+// every fifth line: for the full preprocessor with the standard header.
+std::string MakeCommandCorpus(size_t lines, unsigned seed = 1);
+
 // One routine of exactly `statements` statements (of one to five lines
 // each) after its heading, then its RETURN.
 std::string MakeRoutine(size_t statements, unsigned seed = 1);

@@ -86,12 +86,13 @@ void ForEachKey(const Rule &rule, Visit visit)
 
 }  // namespace
 
-const std::vector<const Rule *> *RuleSet::Find(const Index &index, TokenKind kind, std::string_view text) const
+const std::vector<const Rule *> *RuleSet::Find(const Index &index, const Filter &filter, TokenKind kind,
+                                               std::string_view text) const
 {
     if (index.empty() || text.empty())
         return nullptr;
-    if (kind == TokenKind::Name ? !wordFilter_[FilterSlot(text, filterBits_)]
-                                : !firstChars_[static_cast<unsigned char>(text[0])])
+    if (kind == TokenKind::Name ? !filter.words[FilterSlot(text, filter.bits)]
+                                : !filter.firstChars[static_cast<unsigned char>(text[0])])
         return nullptr;
     auto it = index.find(KeyOf(kind, text));
     return it == index.end() ? nullptr : &it->second;
@@ -99,22 +100,24 @@ const std::vector<const Rule *> *RuleSet::Find(const Index &index, TokenKind kin
 
 void RuleSet::Count(const Rule &rule, int by)
 {
+    Filter &filter = rule.kind == RuleKind::Command ? commandFilter_ : translationFilter_;
+    filter.rules += static_cast<size_t>(by);
     const Literal &first = rule.pattern.front().literal;
     if (first.kind != TokenKind::Name) {
-        firstChars_[static_cast<unsigned char>(first.text[0])] += static_cast<uint32_t>(by);
+        filter.firstChars[static_cast<unsigned char>(first.text[0])] += static_cast<uint32_t>(by);
         return;
     }
-    wordFilter_[FilterSlot(first.text, filterBits_)] += static_cast<uint32_t>(by);
-    wordRules_ += static_cast<size_t>(by);
-    if (wordRules_ * 8 <= wordFilter_.size())
+    filter.words[FilterSlot(first.text, filter.bits)] += static_cast<uint32_t>(by);
+    filter.wordRules += static_cast<size_t>(by);
+    if (filter.wordRules * 8 <= filter.words.size())
         return;
     // Too full to tell much: twice the size, counted afresh.
-    ++filterBits_;
-    wordFilter_.assign(size_t{1} << filterBits_, 0);
+    ++filter.bits;
+    filter.words.assign(size_t{1} << filter.bits, 0);
     for (const std::unique_ptr<Rule> &r : rules_) {
         const Literal &word = r->pattern.front().literal;
-        if (word.kind == TokenKind::Name)
-            ++wordFilter_[FilterSlot(word.text, filterBits_)];
+        if (r->kind == rule.kind && word.kind == TokenKind::Name)
+            ++filter.words[FilterSlot(word.text, filter.bits)];
     }
 }
 
@@ -160,7 +163,7 @@ bool RuleSet::Remove(RuleKind kind, bool wholeWords, const std::vector<PatternIt
     return true;
 }
 
-bool RuleSet::MayApplyTo(std::string_view line) const
+bool RuleSet::AnyTokenPasses(const Filter &filter, std::string_view line)
 {
     const size_t n = line.size();
     for (size_t i = 0; i < n;) {
@@ -169,15 +172,37 @@ bool RuleSet::MayApplyTo(std::string_view line) const
             const size_t start = i;
             while (i < n && lyntext::IsNameChar(line[i]))
                 ++i;
-            if (wordFilter_[FilterSlot(line.substr(start, i - start), filterBits_)])
+            if (filter.words[FilterSlot(line.substr(start, i - start), filter.bits)])
                 return true;
             continue;
         }
-        if (firstChars_[static_cast<unsigned char>(c)])
+        if (filter.firstChars[static_cast<unsigned char>(c)])
             return true;
         ++i;
     }
     return false;
+}
+
+bool RuleSet::MayApplyTo(std::string_view line) const
+{
+    if (translationFilter_.rules && AnyTokenPasses(translationFilter_, line))
+        return true;
+    if (!commandFilter_.rules)
+        return false;
+    // A statement starts after a ";" as well: then every token counts.
+    if (line.find(';') != std::string_view::npos)
+        return AnyTokenPasses(commandFilter_, line);
+    // Otherwise only the first token: a word is looked up as the rewriting
+    // looks it up, anything else by its first character.
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return false;
+    if (!lyntext::IsNameStart(line[first]))
+        return commandFilter_.firstChars[static_cast<unsigned char>(line[first])] != 0;
+    size_t end = first;
+    while (end < line.size() && lyntext::IsNameChar(line[end]))
+        ++end;
+    return CommandsFor(TokenKind::Name, line.substr(first, end - first)) != nullptr;
 }
 
 }  // namespace pp

@@ -33,36 +33,45 @@ public:
     // (reverse order of the vector); null when none.
     const std::vector<const Rule *> *CommandsFor(TokenKind kind, std::string_view text) const
     {
-        return Find(commands_, kind, text);
+        return Find(commands_, commandFilter_, kind, text);
     }
     const std::vector<const Rule *> *TranslationsFor(TokenKind kind, std::string_view text) const
     {
-        return Find(translations_, kind, text);
+        return Find(translations_, translationFilter_, kind, text);
     }
 
     // Whether some rule might begin in a physical line: false only when
-    // none of its words nor other characters is the start of one. Quick
-    // and on the safe side (words in strings count too).
+    // neither a command's first word starts a statement in it (its first
+    // token, or one after a ";") nor a translation's first token is in it.
+    // Quick and on the safe side (words in strings count too).
     bool MayApplyTo(std::string_view line) const;
 
 private:
     using Index = std::unordered_map<TokenKey, std::vector<const Rule *>>;
-    // Looked up in the index only when the filters let the token through.
-    const std::vector<const Rule *> *Find(const Index &index, TokenKind kind, std::string_view text) const;
+    // For MayApplyTo and before the index, one for the commands and one for
+    // the translations: the rules whose first token is a word, by some bits
+    // of its first four letters (eight slots or more for each rule); those
+    // that begin with another token, by its first character.
+    struct Filter {
+        unsigned bits = 12;
+        std::vector<uint32_t> words = std::vector<uint32_t>(size_t{1} << 12);
+        size_t wordRules = 0;
+        size_t rules = 0;
+        uint32_t firstChars[256] = {};
+    };
+    // Looked up in the index only when the filter lets the token through.
+    const std::vector<const Rule *> *Find(const Index &index, const Filter &filter, TokenKind kind,
+                                          std::string_view text) const;
     void Count(const Rule &rule, int by);
+    // Whether some token of the line passes the filter.
+    static bool AnyTokenPasses(const Filter &filter, std::string_view line);
 
     std::vector<std::unique_ptr<Rule>> rules_;
     Index commands_;
     Index translations_;
     size_t count_ = 0;
-    // For MayApplyTo and before the index: the rules whose first token is a
-    // word, by some bits of its first four letters (eight slots or more for
-    // each rule); those that begin with another token, by its first
-    // character.
-    unsigned filterBits_ = 12;
-    std::vector<uint32_t> wordFilter_ = std::vector<uint32_t>(size_t{1} << 12);
-    size_t wordRules_ = 0;
-    uint32_t firstChars_[256] = {};
+    Filter commandFilter_;
+    Filter translationFilter_;
 };
 
 }  // namespace pp
