@@ -2,6 +2,7 @@
 #include "rule_set.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "char_class.h"
 
@@ -82,6 +83,15 @@ void ForEachKey(const Rule &rule, Visit visit)
         return;
     }
     visit(WordKeys(first.text, rule.wholeWords ? kKeyLetters + 1 : kShortestAbbreviation, visit));
+}
+
+// Whether a pattern may match its first word alone: what follows it may
+// match nothing (an optional clause, <*id*>, <id,...>).
+bool MayMatchOneWord(const Rule &rule)
+{
+    return std::all_of(rule.pattern.begin() + 1, rule.pattern.end(), [](const PatternItem &item) {
+        return item.kind == MatchKind::Clause || item.kind == MatchKind::Wild || item.kind == MatchKind::List;
+    });
 }
 
 }  // namespace
@@ -189,20 +199,32 @@ bool RuleSet::MayApplyTo(std::string_view line) const
         return true;
     if (!commandFilter_.rules)
         return false;
+    const char *p = line.data();
+    const char *const end = p + line.size();
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    if (p == end)
+        return false;
     // A statement starts after a ";" as well: then every token counts.
-    if (line.find(';') != std::string_view::npos)
+    if (std::memchr(p, ';', static_cast<size_t>(end - p)))
         return AnyTokenPasses(commandFilter_, line);
     // Otherwise only the first token: a word is looked up as the rewriting
     // looks it up, anything else by its first character.
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
+    if (!lyntext::IsNameStart(*p))
+        return commandFilter_.firstChars[static_cast<unsigned char>(*p)] != 0;
+    const char *wordEnd = p;
+    while (wordEnd < end && lyntext::IsNameChar(*wordEnd))
+        ++wordEnd;
+    const std::vector<const Rule *> *rules =
+        CommandsFor(TokenKind::Name, std::string_view(p, static_cast<size_t>(wordEnd - p)));
+    if (!rules)
         return false;
-    if (!lyntext::IsNameStart(line[first]))
-        return commandFilter_.firstChars[static_cast<unsigned char>(line[first])] != 0;
-    size_t end = first;
-    while (end < line.size() && lyntext::IsNameChar(line[end]))
-        ++end;
-    return CommandsFor(TokenKind::Name, line.substr(first, end - first)) != nullptr;
+    while (wordEnd < end && (*wordEnd == ' ' || *wordEnd == '\t'))
+        ++wordEnd;
+    if (wordEnd < end)
+        return true;
+    // The word alone (a bare NEXT): only a rule that needs nothing after it.
+    return std::any_of(rules->begin(), rules->end(), [](const Rule *r) { return MayMatchOneWord(*r); });
 }
 
 }  // namespace pp
