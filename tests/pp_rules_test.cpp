@@ -185,6 +185,40 @@ TEST(UserRulePositions, LinesNoRuleChangesStayAsTheyAre)
     EXPECT_TRUE(r.moved.count({"t.src", 4}) == 0);
 }
 
+// A command begins only where a statement does: at a line's first word or
+// after a ";" within it; a word alone is a command when what follows the
+// rule's first word may match nothing.
+TEST(UserRulePositions, CommandsBeginWhereStatementsDo)
+{
+    const std::string rules = "#command SKIP <n> => dbSkip(<n>)\n"
+                              "#command LIST [<x,...>] => ShowList(<x>)\n"
+                              "#command RUN <*c*> => Execute(#<c>)\n"
+                              "#command @ <r> => Pos(<r>)\n";
+    struct Line {
+        const char *source;
+        const char *text;
+    };
+    const Line lines[] = {
+        {"SKIP 2", "dbSkip(2)"},
+        {"   skip 2", "   dbSkip(2)"},
+        {"SKIP", "SKIP"},
+        {"SKIP   ", "SKIP   "},
+        {"LIST", "ShowList()"},
+        {"LIST  ", "ShowList()"},
+        {"RUN", "Execute(\"\")"},
+        {"x := SKIP", "x := SKIP"},
+        {"x := SKIP 2", "x := SKIP 2"},
+        {"x := 1; SKIP 2", "x := 1; dbSkip(2)"},
+        {"@ 1", "Pos(1)"},
+        {"x := a @ 1", "x := a @ 1"},
+        {"SKIPPER 2", "SKIPPER 2"},
+    };
+    for (const Line &l : lines) {
+        pp::Result r = pp::Preprocess("t.src", rules + l.source + "\n", Full());
+        EXPECT_EQ(r.text, "\n\n\n\n" + std::string(l.text) + "\n") << l.source;
+    }
+}
+
 TEST(UserRuleTrace, EveryRuleAppliedIsTraced)
 {
     std::vector<pp::RuleApplied> applied;
