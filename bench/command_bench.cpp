@@ -84,9 +84,8 @@ double Median(std::vector<double> v)
 double Seconds(const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
 // One run of the command on args; false when it could not run or failed.
-// The corpora are preprocessed text, compiled as a driver with a full
-// preprocessor would: --pp=none (--preprocess=light measures the light
-// preprocessing of hand-written sources as well).
+// The corpora are compiled as preprocessed text (--pp=none) by default;
+// the preprocessing rows run them with --pp=light and --pp=full as well.
 std::string preprocessSwitch = "--pp=none";
 // The switches the runs give before the files (the preprocessing rows set
 // them).
