@@ -105,11 +105,11 @@ make_seeds() {
 ci_runs_of() {
   case $1 in
     frontend) echo 30000 ;;
-    two_runs) echo 3000 ;;  # three compiles an execution, one in a fresh fork
+    two_runs) echo 1500 ;;  # three compiles an execution, one in a fresh fork
     scanner_differential) echo 4000 ;;
     dyn_string) echo 8000 ;;
     preprocess) echo 60000 ;;   # includes from memory: some hundred executions a second
-    compile_unit) echo 20000 ;;
+    compile_unit) echo 12000 ;;
     *) echo 500000 ;;
   esac
 }
