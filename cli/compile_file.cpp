@@ -101,6 +101,22 @@ void DumpGraph(_sgraph *g, const std::string &name, GraphFormat format, FILE *ou
 
 }  // namespace
 
+bool SourceOfFile(const std::string &path, const std::string *given, uint64_t maxFileSize, SourceText &block,
+                  std::string_view &source, FileResult &r)
+{
+    std::string reason;
+    if (given) {
+        source = *given;
+    } else if (ReadSourceFile(path, block, reason, maxFileSize)) {
+        source = {block.data() ? block.data() : "", block.size()};
+    } else {
+        r.failed = true;
+        r.failure = "cannot read '" + path + "': " + reason;
+        return false;
+    }
+    return true;
+}
+
 FileResult CompileFile(const Command &cmd, const std::string &path, const std::string *given,
                        const FileOutputs &outputs)
 {
@@ -110,17 +126,9 @@ FileResult CompileFile(const Command &cmd, const std::string &path, const std::s
     // preprocessing is (the block goes once that is done); the standard
     // input's text is used where it lies.
     SourceText block;
-    std::string reason;
     std::string_view source;
-    if (given) {
-        source = *given;
-    } else if (ReadSourceFile(path, block, reason, cmd.unit.maxFileSize)) {
-        source = {block.data() ? block.data() : "", block.size()};
-    } else {
-        r.failed = true;
-        r.failure = "cannot read '" + path + "': " + reason;
+    if (!SourceOfFile(path, given, cmd.unit.maxFileSize, block, source, r))
         return r;
-    }
 
     CommandOutput output(outputs, cmd.showGenerated);
     std::fflush(outputs.debug);

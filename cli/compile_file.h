@@ -1,14 +1,17 @@
 // One FILE of the command: read, compiled as a unit, its dumps written.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "command_options.h"
 #include "compile_unit.h"
 #include "diagnostic.h"
+#include "source_file.h"
 
 namespace cli {
 
@@ -33,6 +36,12 @@ struct FileOutputs {
     // document of several graphs goes there).
     std::function<void()> beforeGraph;
 };
+
+// The text of a file of the command line: given (the standard input's,
+// read already) or read from path into block. False when it cannot be
+// read, with r.failed and r.failure saying why.
+bool SourceOfFile(const std::string &path, const std::string *given, uint64_t maxFileSize, SourceText &block,
+                  std::string_view &source, FileResult &r);
 
 // Compile `path` (text: its contents when already read, as for "-").
 FileResult CompileFile(const Command &cmd, const std::string &path, const std::string *text,

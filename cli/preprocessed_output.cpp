@@ -63,17 +63,9 @@ PreprocessedFile PreprocessFile(const UnitSettings &settings, const std::string 
     FileResult &r = p.result;
     r.name = path == "-" ? kStandardInputName : path;
     SourceText block;
-    std::string reason;
     std::string_view source;
-    if (given) {
-        source = *given;
-    } else if (ReadSourceFile(path, block, reason, settings.maxFileSize)) {
-        source = {block.data() ? block.data() : "", block.size()};
-    } else {
-        r.failed = true;
-        r.failure = "cannot read '" + path + "': " + reason;
+    if (!SourceOfFile(path, given, settings.maxFileSize, block, source, r))
         return p;
-    }
     r.diagnostics.KeepWarnings(settings.warnings);
     pp::Result pre;
     if (settings.preprocess == PreprocessMode::None) {
