@@ -57,16 +57,18 @@ inline bool CommentStartsAt(std::string_view line, size_t k)
     return (c == '/' && (d == '/' || d == '*')) || (c == '&' && d == '&');
 }
 
-// Whether eight bytes hold a '/' or an '&': a byte equal to the one looked
-// for is zero after the xor, and subtracting one from it sets its high bit
-// (a borrow may mark a byte above it too, which only costs a closer look).
-inline bool MayHoldCommentStart(uint64_t v)
+// Whether eight bytes hold a '/', an '&' or a ';': a byte equal to the one
+// looked for is zero after the xor, and subtracting one from it sets its
+// high bit (a borrow may mark a byte above it too, which only costs a
+// closer look).
+inline bool MayHoldCommentOrSemicolon(uint64_t v)
 {
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kHighs = 0x8080808080808080ULL;
     const uint64_t slash = v ^ (kOnes * '/');
     const uint64_t amp = v ^ (kOnes * '&');
-    return ((((slash - kOnes) & ~slash) | ((amp - kOnes) & ~amp)) & kHighs) != 0;
+    const uint64_t semi = v ^ (kOnes * ';');
+    return ((((slash - kOnes) & ~slash) | ((amp - kOnes) & ~amp) | ((semi - kOnes) & ~semi)) & kHighs) != 0;
 }
 
 // The word after position `at` of rest (blanks skipped), as a view.
@@ -81,23 +83,35 @@ std::string_view WordAfter(std::string_view rest, size_t at)
     return rest.substr(from, to - from);
 }
 
-bool IsPlainLine(std::string_view line)
+// Whether position j (j + 1 < the line's size) begins a comment, noting a
+// ";" there.
+inline bool CommentOrSemicolonAt(std::string_view line, size_t j, bool &semicolon)
 {
+    semicolon |= line[j] == ';';
+    return CommentStartsAt(line, j);
+}
+
+LineFacts ExamineLine(std::string_view line)
+{
+    LineFacts facts;
     const size_t n = line.size();
     size_t first = 0;
     while (first < n && (line[first] == ' ' || line[first] == '\t'))
         ++first;
-    if (first == n)
-        return true;
+    if (first == n) {
+        facts.plain = true;
+        return facts;
+    }
     size_t last = n - 1;
     while (line[last] == ' ' || line[last] == '\t')
         --last;  // stops at `first` at the latest
     if (line[last] == ';')
-        return false;  // joins the next line
+        return facts;  // joins the next line
     std::string_view rest = line.substr(first);
+    facts.trimmed = line.substr(first, last + 1 - first);
     const char c = rest[0];
     if (c == '#' || c == '*' || c == '?')
-        return false;
+        return facts;
     if (n >= 9) {
         // Eight positions at a time, each with its pair's second after it;
         // the last eight (n - 9 to n - 2) may overlap the ones before.
@@ -106,29 +120,38 @@ bool IsPlainLine(std::string_view line)
                 k = n - 9;
             uint64_t v;
             std::memcpy(&v, line.data() + k, sizeof v);
-            if (MayHoldCommentStart(v))
+            if (MayHoldCommentOrSemicolon(v))
                 for (size_t j = k; j < k + 8; ++j)
-                    if (CommentStartsAt(line, j))
-                        return false;
+                    if (CommentOrSemicolonAt(line, j, facts.semicolon))
+                        return facts;
             if (k == n - 9)
                 break;
         }
     } else {
         for (size_t k = 0; k + 1 < n; ++k)
-            if (CommentStartsAt(line, k))
-                return false;
+            if (CommentOrSemicolonAt(line, k, facts.semicolon))
+                return facts;
+    }
+    if (lyntext::IsNameStart(c)) {
+        size_t to = 1;
+        while (to < rest.size() && lyntext::IsNameChar(rest[to]))
+            ++to;
+        facts.word = rest.substr(0, to);
     }
     switch (c | 0x20) {  // the letter's lower case
     case 'n':
         if (StartsWord(rest, "NOTE"))
-            return false;
+            return facts;
         // NEXT var is translated, a bare NEXT not.
-        return !StartsWord(rest, "NEXT") || WordAfter(rest, 4).empty();
+        facts.plain = !StartsWord(rest, "NEXT") || WordAfter(rest, 4).empty();
+        return facts;
     case 'd':
         // DO WHILE is translated; DO CASE, DO proc not.
-        return !StartsWord(rest, "DO") || !StartsWord(WordAfter(rest, 2), "WHILE");
+        facts.plain = !StartsWord(rest, "DO") || !StartsWord(WordAfter(rest, 2), "WHILE");
+        return facts;
     default:
-        return true;
+        facts.plain = true;
+        return facts;
     }
 }
 

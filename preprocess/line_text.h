@@ -49,13 +49,21 @@ struct CleanLine {
     bool continues = false;
 };
 CleanLine CleanPhysicalLine(std::string_view line, int lineNumber, bool statementStart, LexState &state);
-// Whether CleanPhysicalLine, the define replacement and the command
-// translations would leave the line as it is, for a line that starts a
-// statement outside a block comment, with no defines: nothing in it may
-// begin a comment ("//", "/*", "&&"), it does not end in ";", and it does
-// not begin with "#", "*", "?", NOTE, DO WHILE or NEXT and a name. Most
-// lines of a program are such lines.
-bool IsPlainLine(std::string_view line);
+// What one pass over a physical line tells the quick paths.
+struct LineFacts {
+    // Whether CleanPhysicalLine, the define replacement and the light
+    // translations would leave the line as it is, for a line that starts a
+    // statement outside a block comment, with no defines: nothing in it may
+    // begin a comment ("//", "/*", "&&"), it does not end in ";", and it
+    // does not begin with "#", "*", "?", NOTE, DO WHILE or NEXT and a name.
+    // Most lines of a program are such lines.
+    bool plain = false;
+    bool semicolon = false;  // a ";" anywhere (in a string too)
+    std::string_view trimmed;  // without the blanks at its ends
+    std::string_view word;     // its first word, when it begins with one
+};
+LineFacts ExamineLine(std::string_view line);
+inline bool IsPlainLine(std::string_view line) { return ExamineLine(line).plain; }
 // Whether rest begins with word (upper case; rest in any case) as a whole
 // word.
 bool StartsWord(std::string_view rest, std::string_view word);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "preprocessor.h"
+#include "text_block.h"
 #include "pp_codes.h"
 
 namespace pp {
@@ -123,15 +124,20 @@ void Preprocessor::ApplyRules(const Source &src, LineText &line)
     line.origin.clear();
 }
 
-// A line that nothing would change: plain (IsPlainLine), and where rules
+// A line that nothing would change: plain (ExamineLine), and where rules
 // or defines are, with no word that begins a rule or names a define.
 bool Preprocessor::StaysAsItIs(std::string_view line) const
 {
-    if (!IsPlainLine(line) || TextBlockStartedBy(line))
+    const LineFacts facts = ExamineLine(line);
+    if (!facts.plain)
+        return false;
+    // A text block starts at a line of its word alone.
+    if (!textBlocks_.empty() && !facts.word.empty() && TrimmedWordLine(facts.trimmed).size() == facts.word.size() &&
+        TextBlockStartedBy(facts.word))
         return false;
     if (rules_.Empty() && defines_.empty())
         return true;
-    if (!options_.full || rules_.MayApplyTo(line))
+    if (!options_.full || rules_.MayApplyTo(line, facts))
         return false;
     if (defines_.empty())
         return true;

@@ -40,13 +40,19 @@ inline TokenKey WordKey(std::string_view word)
 }
 
 // The filter's slot for a word: from its first four letters (those an
-// abbreviation shares with the word), in upper case.
+// abbreviation shares with the word), each with bit 5 off. That is upper
+// case for a letter, and the same change for any other byte wherever it
+// stands, so that two words the same in upper case share their slot.
 inline size_t FilterSlot(std::string_view word, unsigned bits)
 {
     const size_t n = std::min(word.size(), kShortestAbbreviation);
-    uint64_t key = n;
-    for (size_t i = 0; i < n; ++i)
-        key |= uint64_t{static_cast<unsigned char>(UpperChar(word[i]))} << (8 * (i + 1));
+    uint32_t letters = 0;
+    if (n == kShortestAbbreviation)
+        std::memcpy(&letters, word.data(), kShortestAbbreviation);
+    else
+        for (size_t i = 0; i < n; ++i)
+            letters |= uint32_t{static_cast<unsigned char>(word[i])} << (8 * i);
+    const uint64_t key = (uint64_t{letters & 0xDFDFDFDFu} << 8) | n;
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
 }
 
@@ -193,35 +199,23 @@ bool RuleSet::AnyTokenPasses(const Filter &filter, std::string_view line)
     return false;
 }
 
-bool RuleSet::MayApplyTo(std::string_view line) const
+bool RuleSet::MayApplyTo(std::string_view line, const LineFacts &facts) const
 {
     if (translationFilter_.rules && AnyTokenPasses(translationFilter_, line))
         return true;
-    if (!commandFilter_.rules)
-        return false;
-    const char *p = line.data();
-    const char *const end = p + line.size();
-    while (p < end && (*p == ' ' || *p == '\t'))
-        ++p;
-    if (p == end)
+    if (!commandFilter_.rules || facts.trimmed.empty())
         return false;
     // A statement starts after a ";" as well: then every token counts.
-    if (std::memchr(p, ';', static_cast<size_t>(end - p)))
+    if (facts.semicolon)
         return AnyTokenPasses(commandFilter_, line);
     // Otherwise only the first token: a word is looked up as the rewriting
     // looks it up, anything else by its first character.
-    if (!lyntext::IsNameStart(*p))
-        return commandFilter_.firstChars[static_cast<unsigned char>(*p)] != 0;
-    const char *wordEnd = p;
-    while (wordEnd < end && lyntext::IsNameChar(*wordEnd))
-        ++wordEnd;
-    const std::vector<const Rule *> *rules =
-        CommandsFor(TokenKind::Name, std::string_view(p, static_cast<size_t>(wordEnd - p)));
+    if (facts.word.empty())
+        return commandFilter_.firstChars[static_cast<unsigned char>(facts.trimmed[0])] != 0;
+    const std::vector<const Rule *> *rules = CommandsFor(TokenKind::Name, facts.word);
     if (!rules)
         return false;
-    while (wordEnd < end && (*wordEnd == ' ' || *wordEnd == '\t'))
-        ++wordEnd;
-    if (wordEnd < end)
+    if (facts.word.size() < facts.trimmed.size())
         return true;
     // The word alone (a bare NEXT): only a rule that needs nothing after it.
     return std::any_of(rules->begin(), rules->end(), [](const Rule *r) { return MayMatchOneWord(*r); });

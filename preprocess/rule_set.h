@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "line_text.h"
 #include "rule_syntax.h"
 #include "token_reader.h"
 
@@ -43,8 +44,9 @@ public:
     // Whether some rule might begin in a physical line: false only when
     // neither a command's first word starts a statement in it (its first
     // token, or one after a ";") nor a translation's first token is in it.
-    // Quick and on the safe side (words in strings count too).
-    bool MayApplyTo(std::string_view line) const;
+    // Quick and on the safe side (words in strings count too). facts:
+    // ExamineLine's, of a plain line.
+    bool MayApplyTo(std::string_view line, const LineFacts &facts) const;
 
 private:
     using Index = std::unordered_map<TokenKey, std::vector<const Rule *>>;

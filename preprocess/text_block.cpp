@@ -44,18 +44,19 @@ std::string TextBlockLine(const TextBlockRule &rule, std::string_view line)
     return out + rule.result.substr(from);
 }
 
-bool IsWordLine(std::string_view line, std::string_view upperWord)
+bool SameUpperWord(std::string_view text, std::string_view upperWord)
 {
-    const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return false;
-    const size_t last = line.find_last_not_of(" \t\r");
-    if (last + 1 - first != upperWord.size())
+    if (text.size() != upperWord.size())
         return false;
     for (size_t i = 0; i < upperWord.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(line[first + i])) != upperWord[i])
+        if (std::toupper(static_cast<unsigned char>(text[i])) != upperWord[i])
             return false;
     return true;
+}
+
+bool IsWordLine(std::string_view line, std::string_view upperWord)
+{
+    return SameUpperWord(TrimmedWordLine(line), upperWord);
 }
 
 namespace {
@@ -96,8 +97,9 @@ void Preprocessor::DefineTextBlock(Source &src, const DirectiveLine &d, TokenRea
 
 const TextBlockRule *Preprocessor::TextBlockStartedBy(std::string_view line) const
 {
+    const std::string_view word = TrimmedWordLine(line);
     for (auto it = textBlocks_.rbegin(); it != textBlocks_.rend(); ++it)
-        if (IsWordLine(line, it->start))
+        if (SameUpperWord(word, it->start))
             return &*it;
     return nullptr;
 }

@@ -21,6 +21,18 @@ std::string QuotedText(std::string_view line);
 // RESULT with each <text> the quoted line.
 std::string TextBlockLine(const TextBlockRule &rule, std::string_view line);
 
+// Whether text is the word (any case).
+bool SameUpperWord(std::string_view text, std::string_view upperWord);
+// The line without blanks (and carriage returns) at its ends.
+inline std::string_view TrimmedWordLine(std::string_view line)
+{
+    size_t first = 0, end = line.size();
+    while (first < end && (line[first] == ' ' || line[first] == '\t'))
+        ++first;
+    while (end > first && (line[end - 1] == ' ' || line[end - 1] == '\t' || line[end - 1] == '\r'))
+        --end;
+    return line.substr(first, end - first);
+}
 // Whether the line is the word alone (any case, blanks around).
 bool IsWordLine(std::string_view line, std::string_view upperWord);
 
