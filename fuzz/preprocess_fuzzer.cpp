@@ -104,7 +104,7 @@ struct Visit {
 void CheckPositionsMapBack(const pp::Result &r, const Visit &v, std::string_view outLine, bool once)
 {
     // A line that is not among the moved ones maps column to column.
-    const bool moved = r.moved.count({v.file, static_cast<int>(v.at)}) > 0;
+    const bool moved = r.columns.Moved(v.file, static_cast<int>(v.at));
     for (size_t column = 1; column <= (moved ? outLine.size() + 1 : 1); ++column) {
         pp::Position p = r.Locate(v.file, static_cast<int>(v.at), static_cast<int>(column));
         if (p.file != v.file || p.line < static_cast<int>(v.at) || static_cast<size_t>(p.line) > v.lines->size() ||

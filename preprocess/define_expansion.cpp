@@ -29,7 +29,7 @@ constexpr size_t kLeastBudget = size_t{1} << 20;
 constexpr size_t kBudgetPerCharacter = 16;
 constexpr size_t kNone = SIZE_MAX;
 
-struct Piece {
+struct ExpansionPiece {
     std::string_view lead;  // the blanks before the token
     std::string_view text;  // empty: only blanks (the end of a text, a replaced name's)
     TokenKind kind = TokenKind::End;
@@ -41,14 +41,14 @@ struct Piece {
     size_t use = kNone;     // the line's name whose expansion the piece is part of
 };
 
-bool IsPunctuation(const Piece &p, char c)
+bool IsPunctuation(const ExpansionPiece &p, char c)
 {
     return p.kind == TokenKind::Punctuation && p.text.size() == 1 && p.text[0] == c;
 }
 
 // The pieces of text, the blanks at its end as a last one; base: where text
 // lies in the line, or kNone.
-void Read(std::string_view text, size_t base, std::vector<Piece> &out)
+void Read(std::string_view text, size_t base, std::vector<ExpansionPiece> &out)
 {
     TokenReader reader(text, 1);
     size_t lastEnd = 0;
@@ -56,7 +56,7 @@ void Read(std::string_view text, size_t base, std::vector<Piece> &out)
     for (;;) {
         const Token t = reader.Next();
         const size_t at = reader.OffsetOf(t);
-        Piece p;
+        ExpansionPiece p;
         p.lead = text.substr(lastEnd, at - lastEnd);
         p.text = t.text;
         p.kind = t.kind;
@@ -165,7 +165,7 @@ public:
     }
 
     // The pieces, expanded; depth: how many argument lists they lie in.
-    std::vector<Piece> Expand(std::vector<Piece> pending, size_t depth);
+    std::vector<ExpansionPiece> Expand(std::vector<ExpansionPiece> pending, size_t depth);
 
     bool Changed() const { return changed_; }
     bool Failed() const { return failed_.has_value(); }
@@ -174,10 +174,10 @@ public:
 
 private:
     using Define = DefineTable::const_iterator;
-    std::optional<Define> Replaceable(const Piece &p) const;
-    bool ExpandCall(Piece &name, const Define &define, std::vector<Piece> &pending, size_t depth);
-    void Push(const Piece &name, std::vector<Piece> &replacement, int hide, std::vector<Piece> &pending);
-    static size_t UseOf(const Piece &p) { return p.use != kNone ? p.use : p.from; }
+    std::optional<Define> Replaceable(const ExpansionPiece &p) const;
+    bool ExpandCall(ExpansionPiece &name, const Define &define, std::vector<ExpansionPiece> &pending, size_t depth);
+    void Push(const ExpansionPiece &name, std::vector<ExpansionPiece> &replacement, int hide, std::vector<ExpansionPiece> &pending);
+    static size_t UseOf(const ExpansionPiece &p) { return p.use != kNone ? p.use : p.from; }
     std::string NameAt(size_t use) const;
     void Charge(size_t cost);
     void Fail(const std::string &why);
@@ -194,7 +194,7 @@ private:
 };
 
 // The define a piece names, when it may be replaced there.
-std::optional<Expander::Define> Expander::Replaceable(const Piece &p) const
+std::optional<Expander::Define> Expander::Replaceable(const ExpansionPiece &p) const
 {
     if (!p.word || p.wrongUse)
         return std::nullopt;
@@ -226,12 +226,12 @@ void Expander::Fail(const std::string &why)
 
 // The replacement goes in front of what is still to be read, the name's
 // blanks first; it is read again with the defines of hide left alone.
-void Expander::Push(const Piece &name, std::vector<Piece> &replacement, int hide, std::vector<Piece> &pending)
+void Expander::Push(const ExpansionPiece &name, std::vector<ExpansionPiece> &replacement, int hide, std::vector<ExpansionPiece> &pending)
 {
     changed_ = true;
     const size_t use = UseOf(name);
     for (size_t i = replacement.size(); i-- > 0 && !failed_;) {
-        Piece &p = replacement[i];
+        ExpansionPiece &p = replacement[i];
         p.hide = hide_.Union(p.hide, hide);
         if (p.use == kNone)
             p.use = use;
@@ -240,7 +240,7 @@ void Expander::Push(const Piece &name, std::vector<Piece> &replacement, int hide
     }
     if (name.lead.empty())
         return;
-    Piece blanks;
+    ExpansionPiece blanks;
     blanks.lead = name.lead;
     blanks.leadFrom = name.leadFrom;
     blanks.use = use;
@@ -252,7 +252,7 @@ void Expander::Push(const Piece &name, std::vector<Piece> &replacement, int hide
 // arguments (each expanded first, as the text around it). False: no call
 // (no "(" after the name, or a wrong one, which is reported and marked on
 // the name).
-bool Expander::ExpandCall(Piece &name, const Define &define, std::vector<Piece> &pending, size_t depth)
+bool Expander::ExpandCall(ExpansionPiece &name, const Define &define, std::vector<ExpansionPiece> &pending, size_t depth)
 {
     const Macro &macro = define->second;
     size_t open = pending.size();
@@ -262,11 +262,11 @@ bool Expander::ExpandCall(Piece &name, const Define &define, std::vector<Piece> 
         return false;
     // The arguments, split at the commas outside brackets, through the ")"
     // that closes the list (pending holds the next piece last).
-    std::vector<std::vector<Piece>> args(1);
+    std::vector<std::vector<ExpansionPiece>> args(1);
     size_t close = kNone;
     int nesting = 0;
     for (size_t i = open - 1; i-- > 0 && !failed_;) {
-        const Piece &p = pending[i];
+        const ExpansionPiece &p = pending[i];
         Charge(1);
         if (nesting == 0 && IsPunctuation(p, ')')) {
             close = i;
@@ -291,7 +291,7 @@ bool Expander::ExpandCall(Piece &name, const Define &define, std::vector<Piece> 
         return false;
     }
     if (macro.params.empty() && args.size() == 1 &&
-        std::all_of(args[0].begin(), args[0].end(), [](const Piece &p) { return p.text.empty(); }))
+        std::all_of(args[0].begin(), args[0].end(), [](const ExpansionPiece &p) { return p.text.empty(); }))
         args.clear();
     if (args.size() != macro.params.size()) {
         problems_.push_back({PP_MACRO_ARGUMENTS, UseOf(name),
@@ -303,22 +303,22 @@ bool Expander::ExpandCall(Piece &name, const Define &define, std::vector<Piece> 
     const int hide = hide_.With(hide_.Intersection(name.hide, pending[close].hide), &called);
     pending.resize(close);
 
-    std::vector<Piece> body, replacement;
+    std::vector<ExpansionPiece> body, replacement;
     Read(macro.text, kNone, body);
-    std::vector<std::optional<std::vector<Piece>>> expanded(args.size());
-    for (const Piece &b : body) {
+    std::vector<std::optional<std::vector<ExpansionPiece>>> expanded(args.size());
+    for (const ExpansionPiece &b : body) {
         auto param = b.word ? std::find(macro.params.begin(), macro.params.end(), b.text) : macro.params.end();
         if (param == macro.params.end()) {
             replacement.push_back(b);
             continue;
         }
-        std::optional<std::vector<Piece>> &arg = expanded[static_cast<size_t>(param - macro.params.begin())];
+        std::optional<std::vector<ExpansionPiece>> &arg = expanded[static_cast<size_t>(param - macro.params.begin())];
         if (!arg) {
             if (depth + 1 >= kMostNesting) {
                 Fail("arguments nested more than " + std::to_string(kMostNesting) + " deep");
                 return true;
             }
-            std::vector<Piece> &written = args[static_cast<size_t>(param - macro.params.begin())];
+            std::vector<ExpansionPiece> &written = args[static_cast<size_t>(param - macro.params.begin())];
             if (!written.empty()) {
                 written[0].lead = {};
                 written[0].leadFrom = kNone;
@@ -328,7 +328,7 @@ bool Expander::ExpandCall(Piece &name, const Define &define, std::vector<Piece> 
                 return true;
         }
         if (!b.lead.empty()) {
-            Piece blanks;
+            ExpansionPiece blanks;
             blanks.lead = b.lead;
             replacement.push_back(blanks);
         }
@@ -338,13 +338,13 @@ bool Expander::ExpandCall(Piece &name, const Define &define, std::vector<Piece> 
     return true;
 }
 
-std::vector<Piece> Expander::Expand(std::vector<Piece> pending, size_t depth)
+std::vector<ExpansionPiece> Expander::Expand(std::vector<ExpansionPiece> pending, size_t depth)
 {
     std::reverse(pending.begin(), pending.end());  // the next piece last
-    std::vector<Piece> out;
+    std::vector<ExpansionPiece> out;
     out.reserve(pending.size());
     while (!pending.empty() && !failed_) {
-        Piece p = pending.back();
+        ExpansionPiece p = pending.back();
         pending.pop_back();
         const std::optional<Define> define = Replaceable(p);
         if (define && depth == 0)
@@ -355,7 +355,7 @@ std::vector<Piece> Expander::Expand(std::vector<Piece> pending, size_t depth)
             if (!ExpandCall(p, *define, pending, depth))
                 out.push_back(p);
         } else {
-            std::vector<Piece> replacement;
+            std::vector<ExpansionPiece> replacement;
             Read((*define)->second.text, kNone, replacement);
             Push(p, replacement, hide_.With(p.hide, &(*define)->first), pending);
         }
@@ -397,7 +397,7 @@ std::vector<ExpansionError> ExpandDefines(LineText &line, const DefineTable &def
     if (defines.empty() || !NamesADefine(line.text, defines))
         return {};
     Expander expander(defines, line.text);
-    std::vector<Piece> pieces;
+    std::vector<ExpansionPiece> pieces;
     Read(line.text, 0, pieces);
     pieces = expander.Expand(std::move(pieces), 0);
 
@@ -414,7 +414,7 @@ std::vector<ExpansionError> ExpandDefines(LineText &line, const DefineTable &def
     LineText out;
     out.text.reserve(line.text.size());
     out.origin.reserve(line.text.size());
-    for (const Piece &p : pieces) {
+    for (const ExpansionPiece &p : pieces) {
         Append(out, line, p.lead, p.leadFrom, p.use);
         Append(out, line, p.text, p.from, p.use);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "char_class.h"
+#include "column_map.h"
 #include "token_reader.h"
 
 namespace pp {
@@ -24,6 +25,10 @@ struct Origin {
 struct LineText {
     std::string text;
     std::vector<Origin> origin;  // one per character of text
+    // Instead of origin, when hasPieces: the pieces they make (a rewritten
+    // line, which is put out next).
+    bool hasPieces = false;
+    std::vector<Piece> pieces;
 
     void Append(const std::string &part, int line, int firstColumn);
     void AppendFixed(const std::string &part, Origin at);

@@ -113,28 +113,20 @@ void Preprocessor::Report(uint32_t code, const std::string &file, int line, int 
     }
 }
 
-void Preprocessor::Emit(const std::string &file, int firstLine, const LineText &line, int joined)
+void Preprocessor::Emit(const Source &src, int firstLine, const LineText &line, int joined)
 {
     result_.text += line.text;
     result_.text.append(static_cast<size_t>(joined) + 1, '\n');
-    // The pieces of the line: a new one wherever the origin does not go on
-    // from the character before.
-    std::vector<Result::Piece> pieces;
-    for (size_t i = 0; i < line.origin.size(); ++i) {
-        const Origin &o = line.origin[i];
-        if (!pieces.empty() && i > 0) {
-            const Origin &before = line.origin[i - 1];
-            bool goesOn = o.fixed ? (before.fixed && before.line == o.line && before.column == o.column)
-                                  : (!before.fixed && before.line == o.line && before.column + 1 == o.column);
-            if (goesOn)
-                continue;
-        }
-        pieces.push_back({static_cast<int>(i) + 1, o.line, o.column, o.fixed});
+    if (!line.hasPieces) {
+        PieceMaker maker(pieces_);
+        for (const Origin &o : line.origin)
+            maker.Add(o.line, o.column, o.fixed);
     }
+    const std::vector<Piece> &pieces = line.hasPieces ? line.pieces : pieces_;
     bool same = pieces.empty() ||
                 (pieces.size() == 1 && pieces[0].line == firstLine && pieces[0].column == 1 && !pieces[0].fixed);
     if (!same)
-        result_.moved[{file, firstLine}] = std::move(pieces);
+        result_.columns.Set(src.columnFile, firstLine, pieces);
 }
 
 void Preprocessor::File(const std::string &name, const std::string &path, std::string_view text)
@@ -143,6 +135,7 @@ void Preprocessor::File(const std::string &name, const std::string &path, std::s
     src.name = name;
     src.path = path;
     src.lines = lyntext::SplitLines(text);
+    src.columnFile = result_.columns.FileNumber(name);
     Enter(src, text.size());
     if (names_.size() == 1 && options_.full)
         Preludes(src);
@@ -234,7 +227,7 @@ void Preprocessor::LogicalLine(Source &src)
         ApplyRules(src, logical);
     else
         TranslateCommands(logical);
-    Emit(src.name, firstLine, logical, joined);
+    Emit(src, firstLine, logical, joined);
 }
 
 // The front end's file record keeps 255 characters of a name; the names
@@ -259,11 +252,11 @@ Position Result::Locate(const std::string &named, int line, int column) const
 {
     auto full = longNames.find(named);
     const std::string &file = full == longNames.end() ? named : full->second;
-    auto it = moved.find({file, line});
-    if (it == moved.end() || column <= 0)
+    const std::span<const Piece> pieces = columns.Of(file, line);
+    if (pieces.empty() || column <= 0)
         return {file, line, column};
-    const Piece *at = &it->second.front();
-    for (const Piece &p : it->second)
+    const Piece *at = &pieces.front();
+    for (const Piece &p : pieces)
         if (p.outColumn <= column)
             at = &p;
     return {file, at->line, at->fixed ? at->column : at->column + (column - at->outColumn)};

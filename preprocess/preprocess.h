@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "column_map.h"
 #include "diagnostic.h"
 #include "source_reading.h"
 
@@ -113,17 +114,9 @@ struct Result {
     // shorter names, with the full ones. Locate names the files in full.
     std::map<std::string, std::string> longNames;
 
-    // A run of columns of one output line that came from one place: from
-    // outColumn on, column C comes from `column + (C - outColumn)` of
-    // `line` (or from `column` itself for replaced text, fixed).
-    struct Piece {
-        int outColumn;
-        int line;
-        int column;
-        bool fixed;
-    };
-    // Only the lines whose columns moved, by (file, line).
-    std::map<std::pair<std::string, int>, std::vector<Piece>> moved;
+    // The columns of the lines whose columns moved.
+    using Piece = pp::Piece;
+    ColumnMap columns;
 };
 
 // Preprocess the text of file (the name messages and #line give it).

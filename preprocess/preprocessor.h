@@ -36,6 +36,7 @@ struct Conditional {
 struct Source {
     std::string name;  // as messages and #line name it
     std::string path;  // where it was read (#include "f" looks beside it)
+    uint32_t columnFile = 0;  // its number in the column map
     std::vector<std::string_view> lines;
     size_t next = 0;
     LexState lex;
@@ -83,7 +84,7 @@ private:
     void Leave(const Source &src);
     bool CopyPlainLines(Source &src);
     void LogicalLine(Source &src);
-    void Emit(const std::string &file, int firstLine, const LineText &line, int joined);
+    void Emit(const Source &src, int firstLine, const LineText &line, int joined);
     void Report(uint32_t code, const std::string &file, int line, int column, const std::string &insert);
     bool Read(const std::string &path, std::string &text, std::string &reason) const;
     // The name a #line gives the front end for the file named name.
@@ -142,6 +143,7 @@ private:
     bool inPrelude_ = false;  // the rules defined are recorded in Result::preludeCommands
     std::vector<TextBlockRule> textBlocks_;  // in the order defined
     StatementRewriter rewriter_;
+    std::vector<Piece> pieces_;  // Emit's, made again for every line
     std::vector<std::string> names_;      // the include stack, as messages name the files
     std::vector<std::string> canonical_;  // the same, as real paths (for cycles)
     uint64_t includedBytes_ = 0;          // the text of every include so far

@@ -122,6 +122,7 @@ void Preprocessor::ApplyRules(const Source &src, LineText &line)
     Report(p.code, src.name, p.line, p.column, p.insert);
     line.text.clear();
     line.origin.clear();
+    line.pieces.clear();
 }
 
 // A line that nothing would change: plain (ExamineLine), and where rules

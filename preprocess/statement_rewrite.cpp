@@ -208,27 +208,56 @@ bool StatementRewriter::Apply(const Rule &rule, size_t end)
     return true;
 }
 
-// The line from the tokens read: a ";" only between statements that
-// have tokens.
-void StatementRewriter::Build(LineText &line) const
+// A token with lead blanks before it, as AppendToken appends it, into the
+// text and the pieces of its origins: the blanks take the columns before
+// the token (fixed at it where there are none, or for a fixed token).
+void StatementRewriter::AddToken(std::string &text, PieceMaker &pieces, const StatementToken &t, uint32_t lead)
 {
-    LineText built;
-    built.text.reserve(line.text.size());
-    built.origin.reserve(line.text.size());
+    const Origin first = t.First();
+    text.append(lead, ' ');
+    if (t.fixed) {
+        pieces.AddFixed(first.line, first.column, lead);
+    } else {
+        const uint32_t before = first.column > 1 ? static_cast<uint32_t>(first.column - 1) : 0;
+        const uint32_t fixedBlanks = lead > before ? lead - before : 0;
+        pieces.AddFixed(first.line, first.column, fixedBlanks);
+        pieces.AddRun(first.line, first.column - static_cast<int>(lead - fixedBlanks), lead - fixedBlanks);
+    }
+    text.append(t.text, t.size);
+    if (t.fixed && first.fixed) {
+        pieces.AddFixed(first.line, first.column, t.size);
+        return;
+    }
+    for (uint32_t i = 0; i < t.size; ++i) {
+        const Origin &o = t.fixed ? first : t.origin[i];
+        pieces.Add(o.line, o.column, o.fixed);
+    }
+}
+
+// The line from the tokens read: a ";" only between statements that
+// have tokens. It comes with its pieces, to be put out.
+void StatementRewriter::Build(LineText &line)
+{
+    built_.clear();
+    built_.reserve(line.text.size());
+    line.pieces.clear();
+    PieceMaker pieces(line.pieces);
     const StatementToken *separator = nullptr;
     for (const StatementToken &t : out_) {
         if (t.Ends()) {
-            if (!built.text.empty() && !separator)
+            if (!built_.empty() && !separator)
                 separator = &t;
             continue;
         }
         if (separator) {
-            AppendToken(built, *separator, separator->lead);
+            AddToken(built_, pieces, *separator, separator->lead);
             separator = nullptr;
         }
-        AppendToken(built, t, t.lead);
+        AddToken(built_, pieces, t, t.lead);
     }
-    line = std::move(built);
+    line.text.swap(built_);
+    line.origin.clear();
+    line.hasPieces = true;
 }
 
 }  // namespace pp

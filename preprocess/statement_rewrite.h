@@ -30,7 +30,8 @@ using RuleAppliedAt = std::function<void(const Rule &, const Origin &)>;
 
 class StatementRewriter {
 public:
-    // Rewrites line in place (left as it is when no rule applies).
+    // Rewrites line in place (left as it is when no rule applies); a line
+    // rewritten comes with its pieces instead of its origins.
     RewriteOutcome Rewrite(const RuleSet &rules, const DefineTable &defines, LineText &line,
                            const RuleAppliedAt &applied);
 
@@ -41,7 +42,8 @@ private:
     bool Fail(uint32_t code, const Origin &at, std::string insert);
     TokenView Top() { return TokenView(&stack_.back(), stack_.size(), steps_, budget_); }
     void Tokenize(const LineText &line);
-    void Build(LineText &line) const;
+    void Build(LineText &line);
+    static void AddToken(std::string &text, PieceMaker &pieces, const StatementToken &t, uint32_t lead);
 
     const RuleSet *rules_ = nullptr;
     const DefineTable *defines_ = nullptr;
@@ -54,6 +56,7 @@ private:
     std::vector<StatementToken> result_;
     Bindings bindings_;
     MadeText made_;
+    std::string built_;
     uint64_t steps_ = 0;
     uint64_t budget_ = 0;
     uint64_t produced_ = 0;

@@ -128,7 +128,7 @@ bool Preprocessor::TextBlock(Source &src)
             text.remove_suffix(1);
         LineText out;
         out.AppendFixed(TextBlockLine(*rule, text), Origin{src.LineNumber(), 1, true});
-        Emit(src.name, src.LineNumber(), out, 0);
+        Emit(src, src.LineNumber(), out, 0);
     }
     Report(PP_TEXT_BLOCK_NOT_CLOSED, src.name, startLine, static_cast<int>(startColumn), rule->start + " ... " + rule->end);
     return true;

@@ -182,7 +182,7 @@ TEST(UserRulePositions, LinesNoRuleChangesStayAsTheyAre)
                                   "Sayings := LIMIT\n",
                                   Full());
     EXPECT_EQ(r.text, "\n\nx\t:=   1   \ny := \"SAY 1\"  +  z\nSayings := 10\n");
-    EXPECT_TRUE(r.moved.count({"t.src", 4}) == 0);
+    EXPECT_FALSE(r.columns.Moved("t.src", 4));
 }
 
 // A command begins only where a statement does: at a line's first word or
