@@ -13,8 +13,11 @@ namespace pp {
 void LineText::Append(const std::string &part, int line, int firstColumn)
 {
     text += part;
+    const size_t from = origin.size();
+    origin.resize(from + part.size());
+    Origin *o = origin.data() + from;
     for (size_t i = 0; i < part.size(); ++i)
-        origin.push_back({line, firstColumn + static_cast<int>(i), false});
+        o[i] = {line, firstColumn + static_cast<int>(i), false};
 }
 
 void LineText::AppendFixed(const std::string &part, Origin at)

@@ -456,6 +456,9 @@ std::unique_ptr<Rule> ReadRule(const LineText &text, size_t from, std::string_vi
     RuleReader reader(rule->text, text, directive, *rule, problem);
     if (!reader.Read(from, withResult))
         return nullptr;
+    for (size_t i = 1; i < rule->pattern.size(); ++i)
+        if (rule->pattern[i].kind == MatchKind::Literal && rule->pattern[i].literal.word)
+            rule->neededWords |= WordBit(rule->pattern[i].literal.text);
     return rule;
 }
 

@@ -88,7 +88,22 @@ struct Rule {
     std::vector<PatternItem> pattern;  // begins with a Literal
     std::vector<ResultItem> result;
     std::vector<MarkerInfo> markers;
+    // The WordBits of the words the pattern needs after its first token
+    // (outside optional clauses): a statement without them all cannot match.
+    uint64_t neededWords = 0;
 };
+
+// One of 64 bits for a word, from its first four letters in upper case
+// (those an abbreviation shares with the word it stands for).
+inline uint64_t WordBit(std::string_view word)
+{
+    uint64_t key = word.size() < 4 ? word.size() : 4;
+    for (size_t i = 0; i < word.size() && i < 4; ++i) {
+        const char c = word[i];
+        key = key * 131 + static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return uint64_t{1} << ((key * 0x9E3779B97F4A7C15ULL) >> 58);
+}
 
 struct RuleProblem {
     uint32_t code;

@@ -43,6 +43,19 @@ bool MayApply(const RuleSet &rules, const LineText &line)
 
 std::string Where(const Rule *rule) { return rule ? rule->file + ":" + std::to_string(rule->line) : "?"; }
 
+// Whether n origins are consecutive columns of one line (a token as it
+// was written).
+bool IsRun(const Origin *o, size_t n)
+{
+    const Origin first = o[0];
+    if (first.fixed)
+        return false;
+    for (size_t i = 1; i < n; ++i)
+        if (o[i].line != first.line || o[i].column != first.column + static_cast<int>(i) || o[i].fixed)
+            return false;
+    return true;
+}
+
 void GiveBackLarge(std::vector<StatementToken> &v)
 {
     if (v.capacity() > kKeptTokens)
@@ -160,10 +173,19 @@ bool StatementRewriter::TryRules(RuleKind kind, const Rule *&rule, size_t &end)
     if (!candidates)
         return false;
     const TokenView view = Top();
+    // A command needs its words in the statement: the words there, once.
+    uint64_t words = 0;
+    bool wordsKnown = kind != RuleKind::Command;
     for (size_t i = candidates->size(); i-- > 0;) {
         const Rule &candidate = *(*candidates)[i];
         if (!LiteralMatches(candidate.pattern.front().literal, first.kind, first.Text(), candidate.wholeWords))
             continue;  // another word of the same key
+        if (candidate.neededWords && !wordsKnown) {
+            words = StatementWords();
+            wordsKnown = true;
+        }
+        if (kind == RuleKind::Command && (candidate.neededWords & ~words))
+            continue;
         budget_ += kStepsPerAttempt;
         if (MatchRule(candidate, view, bindings_, end)) {
             rule = (*candidates)[i];
@@ -175,6 +197,16 @@ bool StatementRewriter::TryRules(RuleKind kind, const Rule *&rule, size_t &end)
                             Where((*candidates)[i]));
     }
     return false;
+}
+
+// The WordBits of the names of the statement at the top of the stack.
+uint64_t StatementRewriter::StatementWords() const
+{
+    uint64_t words = 0;
+    for (size_t k = stack_.size(); k-- > 0 && !stack_[k].Ends();)
+        if (stack_[k].kind == TokenKind::Name)
+            words |= WordBit(stack_[k].Text());
+    return words;
 }
 
 // The rule's result in place of the `end` tokens it matched.
@@ -226,6 +258,10 @@ void StatementRewriter::AddToken(std::string &text, PieceMaker &pieces, const St
     text.append(t.text, t.size);
     if (t.fixed && first.fixed) {
         pieces.AddFixed(first.line, first.column, t.size);
+        return;
+    }
+    if (!t.fixed && IsRun(t.origin, t.size)) {
+        pieces.AddRun(first.line, first.column, t.size);
         return;
     }
     for (uint32_t i = 0; i < t.size; ++i) {

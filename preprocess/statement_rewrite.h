@@ -39,6 +39,7 @@ private:
     bool Statement();
     bool TryRules(RuleKind kind, const Rule *&rule, size_t &end);
     bool Apply(const Rule &rule, size_t end);
+    uint64_t StatementWords() const;
     bool Fail(uint32_t code, const Origin &at, std::string insert);
     TokenView Top() { return TokenView(&stack_.back(), stack_.size(), steps_, budget_); }
     void Tokenize(const LineText &line);
