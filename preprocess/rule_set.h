@@ -29,6 +29,7 @@ public:
     // its kin); false when there is none.
     bool Remove(RuleKind kind, bool wholeWords, const std::vector<PatternItem> &pattern);
     bool Empty() const { return count_ == 0; }
+    bool HasTranslations() const { return translationFilter_.rules != 0; }
 
     // The rules whose pattern may begin with the token, the latest first
     // (reverse order of the vector); null when none.

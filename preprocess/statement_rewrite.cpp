@@ -125,7 +125,7 @@ bool StatementRewriter::Fail(uint32_t code, const Origin &at, std::string insert
 // command; what no rule changes goes out.
 bool StatementRewriter::Statement()
 {
-    for (uint16_t pass = 0;; ++pass) {
+    for (uint16_t pass = 0; rules_->HasTranslations(); ++pass) {
         bool changed = false;
         statement_.clear();
         while (!stack_.empty() && !stack_.back().Ends()) {
