@@ -60,18 +60,23 @@ inline bool CommentStartsAt(std::string_view line, size_t k)
     return (c == '/' && (d == '/' || d == '*')) || (c == '&' && d == '&');
 }
 
-// Whether eight bytes hold a '/', an '&' or a ';': a byte equal to the one
+// Whether eight bytes hold a '/', an '&' (or a ';'): a byte equal to the one
 // looked for is zero after the xor, and subtracting one from it sets its
 // high bit (a borrow may mark a byte above it too, which only costs a
 // closer look).
+template <bool kSemicolons>
 inline bool MayHoldCommentOrSemicolon(uint64_t v)
 {
     constexpr uint64_t kOnes = 0x0101010101010101ULL;
     constexpr uint64_t kHighs = 0x8080808080808080ULL;
     const uint64_t slash = v ^ (kOnes * '/');
     const uint64_t amp = v ^ (kOnes * '&');
-    const uint64_t semi = v ^ (kOnes * ';');
-    return ((((slash - kOnes) & ~slash) | ((amp - kOnes) & ~amp) | ((semi - kOnes) & ~semi)) & kHighs) != 0;
+    uint64_t found = ((slash - kOnes) & ~slash) | ((amp - kOnes) & ~amp);
+    if constexpr (kSemicolons) {
+        const uint64_t semi = v ^ (kOnes * ';');
+        found |= (semi - kOnes) & ~semi;
+    }
+    return (found & kHighs) != 0;
 }
 
 // The word after position `at` of rest (blanks skipped), as a view.
@@ -88,12 +93,25 @@ std::string_view WordAfter(std::string_view rest, size_t at)
 
 // Whether position j (j + 1 < the line's size) begins a comment, noting a
 // ";" there.
+template <bool kSemicolons>
 inline bool CommentOrSemicolonAt(std::string_view line, size_t j, bool &semicolon)
 {
-    semicolon |= line[j] == ';';
+    if constexpr (kSemicolons)
+        semicolon |= line[j] == ';';
     return CommentStartsAt(line, j);
 }
 
+std::string_view FirstWord(std::string_view trimmed)
+{
+    if (trimmed.empty() || !lyntext::IsNameStart(trimmed[0]))
+        return {};
+    size_t to = 1;
+    while (to < trimmed.size() && lyntext::IsNameChar(trimmed[to]))
+        ++to;
+    return trimmed.substr(0, to);
+}
+
+template <bool kSemicolons>
 LineFacts ExamineLine(std::string_view line)
 {
     LineFacts facts;
@@ -123,23 +141,17 @@ LineFacts ExamineLine(std::string_view line)
                 k = n - 9;
             uint64_t v;
             std::memcpy(&v, line.data() + k, sizeof v);
-            if (MayHoldCommentOrSemicolon(v))
+            if (MayHoldCommentOrSemicolon<kSemicolons>(v))
                 for (size_t j = k; j < k + 8; ++j)
-                    if (CommentOrSemicolonAt(line, j, facts.semicolon))
+                    if (CommentOrSemicolonAt<kSemicolons>(line, j, facts.semicolon))
                         return facts;
             if (k == n - 9)
                 break;
         }
     } else {
         for (size_t k = 0; k + 1 < n; ++k)
-            if (CommentOrSemicolonAt(line, k, facts.semicolon))
+            if (CommentOrSemicolonAt<kSemicolons>(line, k, facts.semicolon))
                 return facts;
-    }
-    if (lyntext::IsNameStart(c)) {
-        size_t to = 1;
-        while (to < rest.size() && lyntext::IsNameChar(rest[to]))
-            ++to;
-        facts.word = rest.substr(0, to);
     }
     switch (c | 0x20) {  // the letter's lower case
     case 'n':
@@ -157,6 +169,9 @@ LineFacts ExamineLine(std::string_view line)
         return facts;
     }
 }
+
+template LineFacts ExamineLine<false>(std::string_view line);
+template LineFacts ExamineLine<true>(std::string_view line);
 
 CleanLine CleanPhysicalLine(std::string_view line, int lineNumber, bool statementStart, LexState &state)
 {

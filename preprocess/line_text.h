@@ -63,12 +63,14 @@ struct LineFacts {
     // does not begin with "#", "*", "?", NOTE, DO WHILE or NEXT and a name.
     // Most lines of a program are such lines.
     bool plain = false;
-    bool semicolon = false;  // a ";" anywhere (in a string too)
+    bool semicolon = false;    // a ";" anywhere (in a string too), when looked for
     std::string_view trimmed;  // without the blanks at its ends
-    std::string_view word;     // its first word, when it begins with one
 };
+template <bool kSemicolons>
 LineFacts ExamineLine(std::string_view line);
-inline bool IsPlainLine(std::string_view line) { return ExamineLine(line).plain; }
+inline bool IsPlainLine(std::string_view line) { return ExamineLine<false>(line).plain; }
+// The word a (trimmed) line begins with; empty when it begins with none.
+std::string_view FirstWord(std::string_view trimmed);
 // Whether rest begins with word (upper case; rest in any case) as a whole
 // word.
 bool StartsWord(std::string_view rest, std::string_view word);

@@ -125,20 +125,23 @@ void Preprocessor::ApplyRules(const Source &src, LineText &line)
     line.pieces.clear();
 }
 
-// A line that nothing would change: plain (ExamineLine), and where rules
+// A line that nothing would change: plain (IsPlainLine), and where rules
 // or defines are, with no word that begins a rule or names a define.
 bool Preprocessor::StaysAsItIs(std::string_view line) const
 {
-    const LineFacts facts = ExamineLine(line);
+    if (!options_.full)
+        return defines_.empty() && IsPlainLine(line) && (textBlocks_.empty() || !TextBlockStartedBy(line));
+    const LineFacts facts = ExamineLine<true>(line);
     if (!facts.plain)
         return false;
+    const std::string_view word = FirstWord(facts.trimmed);
     // A text block starts at a line of its word alone.
-    if (!textBlocks_.empty() && !facts.word.empty() && TrimmedWordLine(facts.trimmed).size() == facts.word.size() &&
-        TextBlockStartedBy(facts.word))
+    if (!textBlocks_.empty() && !word.empty() && TrimmedWordLine(facts.trimmed).size() == word.size() &&
+        TextBlockStartedBy(word))
         return false;
     if (rules_.Empty() && defines_.empty())
         return true;
-    if (!options_.full || rules_.MayApplyTo(line, facts))
+    if (rules_.MayApplyTo(line, facts, word))
         return false;
     if (defines_.empty())
         return true;

@@ -199,7 +199,7 @@ bool RuleSet::AnyTokenPasses(const Filter &filter, std::string_view line)
     return false;
 }
 
-bool RuleSet::MayApplyTo(std::string_view line, const LineFacts &facts) const
+bool RuleSet::MayApplyTo(std::string_view line, const LineFacts &facts, std::string_view word) const
 {
     if (translationFilter_.rules && AnyTokenPasses(translationFilter_, line))
         return true;
@@ -210,12 +210,12 @@ bool RuleSet::MayApplyTo(std::string_view line, const LineFacts &facts) const
         return AnyTokenPasses(commandFilter_, line);
     // Otherwise only the first token: a word is looked up as the rewriting
     // looks it up, anything else by its first character.
-    if (facts.word.empty())
+    if (word.empty())
         return commandFilter_.firstChars[static_cast<unsigned char>(facts.trimmed[0])] != 0;
-    const std::vector<const Rule *> *rules = CommandsFor(TokenKind::Name, facts.word);
+    const std::vector<const Rule *> *rules = CommandsFor(TokenKind::Name, word);
     if (!rules)
         return false;
-    if (facts.word.size() < facts.trimmed.size())
+    if (word.size() < facts.trimmed.size())
         return true;
     // The word alone (a bare NEXT): only a rule that needs nothing after it.
     return std::any_of(rules->begin(), rules->end(), [](const Rule *r) { return MayMatchOneWord(*r); });

@@ -46,8 +46,8 @@ public:
     // neither a command's first word starts a statement in it (its first
     // token, or one after a ";") nor a translation's first token is in it.
     // Quick and on the safe side (words in strings count too). facts:
-    // ExamineLine's, of a plain line.
-    bool MayApplyTo(std::string_view line, const LineFacts &facts) const;
+    // ExamineLine's, of a plain line; word: its first word.
+    bool MayApplyTo(std::string_view line, const LineFacts &facts, std::string_view word) const;
 
 private:
     using Index = std::unordered_map<TokenKey, std::vector<const Rule *>>;
