@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct UnitSettings {
     // standard command header (--no-std: not), then these files (--include).
     bool standardHeader = true;
     std::vector<std::string> preludeFiles;
+    // Those read once for the run (PreparePreludes), or null.
+    std::shared_ptr<const pp::PreludeState> preparedPreludes;
     bool tracePreprocessor = false;  // a note for each rule applied (--trace-pp)
     pp::FileReader readFile;  // how #include reads a file; null: from disk
     bool warnings = true;     // false: warnings are left out (-w)

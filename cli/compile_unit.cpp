@@ -159,6 +159,7 @@ pp::Options PreprocessorOptions(const UnitSettings &settings, lynerr::Diagnostic
     if (options.full)
         for (const std::string &file : settings.preludeFiles)
             options.preludes.push_back({file, file, ""});
+    options.prepared = settings.preparedPreludes;
     if (settings.tracePreprocessor && trace)
         options.trace = [trace](const pp::RuleApplied &applied) { trace->Report(RuleAppliedNote(applied)); };
     return options;

@@ -18,6 +18,7 @@
 
 #include "command_options.h"
 #include "compile_file.h"
+#include "compile_unit.h"
 #include "dependencies.h"
 #include "diagnostics_render.h"
 #include "documentation_files.h"
@@ -254,6 +255,9 @@ int Run(int argc, char **argv)
             texts[file] = std::move(text);
         }
     }
+    // The standard header and --include files, read once for all files.
+    if (cmd.unit.preprocess == cli::PreprocessMode::Full)
+        cmd.unit.preparedPreludes = pp::PreparePreludes(cli::PreprocessorOptions(cmd.unit, nullptr));
     // Messages in the built-in standard header show its lines.
     if (cmd.unit.preprocess == cli::PreprocessMode::Full && cmd.unit.standardHeader)
         sources.Add(std::string(pp::kStandardHeaderName), std::string(pp::StandardHeader()));

@@ -72,6 +72,7 @@ public:
     // The pieces of a line whose columns moved; empty for any other.
     std::span<const Piece> Of(const std::string &file, int line) const;
     bool Moved(const std::string &file, int line) const { return !Of(file, line).empty(); }
+    bool Empty() const { return entries_.empty(); }
 
 private:
     struct Entry {

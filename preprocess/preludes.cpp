@@ -44,6 +44,39 @@ void Preprocessor::Preludes(const Source &file)
     }
 }
 
+void Preprocessor::Take(const PreludeState &left)
+{
+    defines_ = left.defines;
+    rules_ = left.rules;
+    textBlocks_ = left.textBlocks;
+    result_.preludeCommands = left.commands;
+    result_.files.insert(result_.files.end(), left.files.begin(), left.files.end());
+}
+
+std::shared_ptr<const PreludeState> Preprocessor::PreludesLeft() const
+{
+    auto left = std::make_shared<PreludeState>();
+    left->defines = defines_;
+    left->rules = rules_;
+    left->textBlocks = textBlocks_;
+    left->commands = result_.preludeCommands;
+    left->files = result_.files;
+    return left;
+}
+
+std::shared_ptr<const PreludeState> PreparePreludes(const Options &options)
+{
+    if (!options.full || options.preludes.empty() || options.prepared || options.trace)
+        return nullptr;
+    Result result;
+    Preprocessor pre(options, result);
+    pre.File("", "", "");  // no path: the empty file is not among the files read
+    if (!result.diagnostics.All().empty() || result.text.find_first_not_of('\n') != std::string::npos ||
+        !result.columns.Empty() || !result.longNames.empty())
+        return nullptr;
+    return pre.PreludesLeft();
+}
+
 const PreludeCommand *Result::PreludeCommandFor(std::string_view word) const
 {
     std::string upper(word);

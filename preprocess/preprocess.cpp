@@ -137,8 +137,12 @@ void Preprocessor::File(const std::string &name, const std::string &path, std::s
     src.lines = lyntext::SplitLines(text);
     src.columnFile = result_.columns.FileNumber(name);
     Enter(src, text.size());
-    if (names_.size() == 1 && options_.full)
-        Preludes(src);
+    if (names_.size() == 1 && options_.full) {
+        if (options_.prepared)
+            Take(*options_.prepared);
+        else
+            Preludes(src);
+    }
     bool afterRun = false;  // the line ended a run of plain lines: it is none
     while (src.next < src.lines.size()) {
         const bool mayBePlain = !afterRun;

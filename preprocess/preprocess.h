@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,6 +68,9 @@ struct Prelude {
     std::string text;
 };
 
+// What the preludes of a set of options leave defined (PreparePreludes).
+struct PreludeState;
+
 struct Options {
     std::vector<std::string> includeDirs;  // -I, searched in order
     std::vector<Define> defines;           // -D
@@ -77,6 +81,9 @@ struct Options {
     // those as needing the full preprocessor.
     bool full = false;
     std::vector<Prelude> preludes;  // in order, before the file (full only)
+    // Made by PreparePreludes from these same options: the preludes are
+    // not read again, what they define holds from the start.
+    std::shared_ptr<const PreludeState> prepared;
     RuleTracer trace;               // null: no trace
     // Reading from disk: a larger include is refused (--max-file-size);
     // a byte-order mark at an include's start is no part of its text.
@@ -121,6 +128,11 @@ struct Result {
 
 // Preprocess the text of file (the name messages and #line give it).
 Result Preprocess(const std::string &file, std::string_view text, const Options &options);
+
+// Reads the preludes of options once, for many files: null when there are
+// none, when rules are traced, or when reading them gives a message or
+// text of their own (each file then reads them, to have those).
+std::shared_ptr<const PreludeState> PreparePreludes(const Options &options);
 
 // The message table of the preprocessor (pp_messages.def).
 struct MessageInfo {

@@ -60,6 +60,15 @@ struct DirectiveLine {
     const LineText *logical;
 };
 
+// What the preludes leave for the file: see PreparePreludes.
+struct PreludeState {
+    DefineTable defines;
+    RuleSet rules;
+    std::vector<TextBlockRule> textBlocks;
+    std::vector<PreludeCommand> commands;
+    std::vector<std::string> files;  // read, after the file itself
+};
+
 class Preprocessor;
 // What a directive is carried out by, and what it needs: args reads the
 // line's tokens after the name.
@@ -77,6 +86,8 @@ public:
     Preprocessor(const Options &options, Result &result);
 
     void File(const std::string &name, const std::string &path, std::string_view text);
+    // After the preludes alone (File of an empty text): what they left.
+    std::shared_ptr<const PreludeState> PreludesLeft() const;
 
 private:
     // Files and lines (preprocess.cpp).
@@ -91,6 +102,7 @@ private:
     std::string LineName(const std::string &name);
     // Options::preludes, before the lines of file (preludes.cpp).
     void Preludes(const Source &file);
+    void Take(const PreludeState &left);
 
     // Directives (directives.cpp).
     static const DirectiveRule kDirectives[];

@@ -130,7 +130,7 @@ void RuleSet::Count(const Rule &rule, int by)
     // Too full to tell much: twice the size, counted afresh.
     ++filter.bits;
     filter.words.assign(size_t{1} << filter.bits, 0);
-    for (const std::unique_ptr<Rule> &r : rules_) {
+    for (const std::shared_ptr<const Rule> &r : rules_) {
         const Literal &word = r->pattern.front().literal;
         if (r->kind == rule.kind && word.kind == TokenKind::Name)
             ++filter.words[FilterSlot(word.text, filter.bits)];
@@ -142,7 +142,7 @@ void RuleSet::Add(std::unique_ptr<Rule> rule)
     Index &index = rule->kind == RuleKind::Command ? commands_ : translations_;
     const Rule *added = rule.get();
     ForEachKey(*added, [&](TokenKey key) { index[key].push_back(added); });
-    rules_.push_back(std::move(rule));
+    rules_.push_back(std::shared_ptr<const Rule>(std::move(rule)));
     ++count_;
     Count(*added, 1);
 }
@@ -175,7 +175,7 @@ bool RuleSet::Remove(RuleKind kind, bool wholeWords, const std::vector<PatternIt
     Count(*found, -1);
     --count_;
     rules_.erase(std::find_if(rules_.begin(), rules_.end(),
-                              [found](const std::unique_ptr<Rule> &p) { return p.get() == found; }));
+                              [found](const std::shared_ptr<const Rule> &p) { return p.get() == found; }));
     return true;
 }
 

@@ -69,7 +69,8 @@ private:
     // Whether some token of the line passes the filter.
     static bool AnyTokenPasses(const Filter &filter, std::string_view line);
 
-    std::vector<std::unique_ptr<Rule>> rules_;
+    // Shared with the copies of the set (the rules read before many files).
+    std::vector<std::shared_ptr<const Rule>> rules_;
     Index commands_;
     Index translations_;
     size_t count_ = 0;

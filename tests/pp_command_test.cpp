@@ -126,6 +126,27 @@ TEST(PreprocessorCommand, AnIncludeFileIsReadBeforeEachFile)
     EXPECT_EQ(missing.err, "a.src: error: include file not found: 'none.ch' (--include) [E0400]\n1 error generated.\n");
 }
 
+// The standard header and the include files are read once for a run of
+// several files; each file still compiles as it does alone, whatever the
+// one before it did with the rules.
+TEST(PreprocessorCommand, TheFilesOfARunCompileAsEachDoesAlone)
+{
+    const std::string dir = Files({{"defs.ch", "#command GREET <x> => QOut(<x>)\n#define N 2\n"},
+                                   {"a.src", "PROCEDURE A()\n   USE cust NEW\n   GREET N\n   RETURN\n"},
+                                   {"b.src", "#uncommand GREET <x>\n#uncommand SKIP\nPROCEDURE B()\n   GREET 1\n"
+                                             "   SKIP\n   RETURN\n"},
+                                   {"c.src", "PROCEDURE C()\n   SKIP\n   GREET N\n   USE cust NEW TWICE\n   RETURN\n"}});
+    for (const char *switches : {"--include defs.ch", "--include defs.ch --no-std", "-D N=3 --include defs.ch", ""}) {
+        const std::string each = std::string("--diagnostics=json ") + switches + " ";
+        std::string alone;
+        for (const char *file : {"a.src", "b.src", "c.src"})
+            alone += LynrirApartIn(dir, each + file).err;
+        const CommandRun together = LynrirApartIn(dir, each + "a.src b.src c.src");
+        EXPECT_EQ(together.err, alone) << switches;
+        EXPECT_NE(alone.find("\"c.src\""), std::string::npos) << switches;
+    }
+}
+
 // -E: each case files in a directory, the switches, and what goes to
 // standard output and standard error.
 struct PreprocessedCase {

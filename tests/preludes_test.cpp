@@ -157,6 +157,43 @@ TEST(Preludes, OnlyTheFullPreprocessorReadsThem)
     EXPECT_EQ(Messages(r), "");
 }
 
+// Preludes read once for many files give each file what reading them
+// before it gives; those that put out text or messages are read for
+// every file, which then has them.
+TEST(Preludes, ReadOnceTheyGiveEachFileWhatReadingThemGives)
+{
+    std::vector<PreludeCase> cases(std::begin(kCases), std::end(kCases));
+    cases.push_back({"the standard header's commands, a text block and a rule the file takes away",
+                     {{"my.ch", "#command HELLO <x> => QOut(<x>)\n#define ZZ 7\n"}},
+                     {pp::StandardHeaderPrelude(), FromFile("my.ch")},
+                     "USE cust ALIAS c NEW\nHELLO ZZ\nTEXT\nabc\nENDTEXT\n#uncommand HELLO <x>\nHELLO 1\nSKIP\n",
+                     nullptr, nullptr, "t.src my.ch"});
+    for (const PreludeCase &c : cases) {
+        Files files{c.files};
+        pp::Options options = files.Full(c.preludes);
+        options.prepared = pp::PreparePreludes(options);
+        const pp::Result alone = pp::Preprocess("t.src", "", options);
+        const bool speaks = alone.text.find("#line") != std::string::npos || !alone.diagnostics.All().empty();
+        EXPECT_EQ(!options.prepared, speaks) << c.name;
+        if (!options.prepared)
+            continue;
+        for (const char *file : {"t.src", "u.src"}) {
+            const pp::Result once = pp::Preprocess(file, c.source, options);
+            const pp::Result again = pp::Preprocess(file, c.source, files.Full(c.preludes));
+            EXPECT_EQ(once.text, again.text) << c.name;
+            EXPECT_EQ(Messages(once), Messages(again)) << c.name;
+            EXPECT_EQ(Joined(once.files), Joined(again.files)) << c.name;
+            ASSERT_EQ(once.preludeCommands.size(), again.preludeCommands.size()) << c.name;
+            for (int line = 1; line <= 8; ++line) {
+                const pp::Position a = once.Locate(file, line, 9), b = again.Locate(file, line, 9);
+                EXPECT_EQ(a.file + ":" + std::to_string(a.line) + ":" + std::to_string(a.column),
+                          b.file + ":" + std::to_string(b.line) + ":" + std::to_string(b.column))
+                    << c.name;
+            }
+        }
+    }
+}
+
 TEST(StandardHeader, TheBuiltInTextIsTheSourceTreesStdCh)
 {
     std::ifstream in(LYNRIR_STANDARD_HEADER, std::ios::binary);
