@@ -78,7 +78,7 @@ const Golden kGoldens[] = {
      "      |          ^\n"
      "1 error generated.\n"},
     {"a line for the full preprocessor", "#xcommand CLS => Scroll()\nRETURN\n", "--pp=light",
-     "FILE:1:1: error: #xcommand needs the full preprocessor: run it and compile its output with --pp=none [E0406]\n"
+     "FILE:1:1: error: #xcommand needs the full preprocessor (--pp=full, the default) [E0406]\n"
      "    1 | #xcommand CLS => Scroll()\n"
      "      | ^\n"
      "1 error generated.\n"},
@@ -207,7 +207,7 @@ TEST(CommandDiagnostics, ExplainAndListMessages)
     for (const char *spelling : {"e0218", "218", "0xc00000da", "0xC00000DA"})
         EXPECT_EQ(LynrirApart(std::string("--explain ") + spelling).out, explain.out) << spelling;
     EXPECT_NE(LynrirApart("--explain W0105").out.find("(warning, 0x40000069)"), std::string::npos);
-    EXPECT_NE(LynrirApart("--explain E0406").out.find("--pp=none"), std::string::npos);
+    EXPECT_NE(LynrirApart("--explain E0406").out.find("Leave out --pp=light"), std::string::npos);
     EXPECT_EQ(LynrirApart("--explain E9999").status, 2);
     EXPECT_EQ(LynrirApart("--explain W0218").status, 2);
 

@@ -45,13 +45,13 @@ const Golden kGoldens[] = {
      "      | ^\n"
      "1 error generated.\n"},
     {"the light preprocessor's message for them", "#error stop\n#stdout hi\n#if 1\n", "--pp=light", 1,
-     "FILE:1:1: error: #error needs the full preprocessor: run it and compile its output with --pp=none [E0406]\n"
+     "FILE:1:1: error: #error needs the full preprocessor (--pp=full, the default) [E0406]\n"
      "    1 | #error stop\n"
      "      | ^\n"
-     "FILE:2:1: error: #stdout needs the full preprocessor: run it and compile its output with --pp=none [E0406]\n"
+     "FILE:2:1: error: #stdout needs the full preprocessor (--pp=full, the default) [E0406]\n"
      "    2 | #stdout hi\n"
      "      | ^\n"
-     "FILE:3:1: error: #if needs the full preprocessor: run it and compile its output with --pp=none [E0406]\n"
+     "FILE:3:1: error: #if needs the full preprocessor (--pp=full, the default) [E0406]\n"
      "    3 | #if 1\n"
      "      | ^\n"
      "3 errors generated.\n"},

@@ -88,7 +88,7 @@ const Case kCases[] = {
      "x := B\n",
      "\n\n\n\n\n\n\n\n\nx := B\n", "t.src:6:1 E0407 malformed directive: #ifdef needs one name\n"},
     {"a directive's name is the whole word after the #", "#define_x 1\n#/* c */define Y\n# 1\n", "\n\n\n",
-     "t.src:1:1 E0406 #define_x needs the full preprocessor: run it and compile its output with --pp=none\n"
+     "t.src:1:1 E0406 #define_x needs the full preprocessor (--pp=full, the default)\n"
      "t.src:2:1 E0407 malformed directive: #       define Y\n"
      "t.src:3:1 E0407 malformed directive: # 1\n"},
     {"comments on directive lines", "#define A 1 // one\n#define B 2 /* two\n   */ y := A + B\n#include \"\" // c\n",
@@ -105,10 +105,10 @@ const Case kCases[] = {
      "t.src:1:1 E0404 #ifdef 1A has no matching #endif\n"},
     {"commands of the full preprocessor", "  #command FOO => BAR\n#xtranslate a => b\n#define F(x) x\n",
      "\n\n\n",
-     "t.src:1:3 E0406 #command needs the full preprocessor: run it and compile its output with --pp=none\n"
-     "t.src:2:1 E0406 #xtranslate needs the full preprocessor: run it and compile its output with --pp=none\n"
-     "t.src:3:1 E0406 #define F(...) with parameters needs the full preprocessor: run it and compile its "
-     "output with --pp=none\n"},
+     "t.src:1:3 E0406 #command needs the full preprocessor (--pp=full, the default)\n"
+     "t.src:2:1 E0406 #xtranslate needs the full preprocessor (--pp=full, the default)\n"
+     "t.src:3:1 E0406 #define F(...) with parameters needs the full preprocessor "
+     "(--pp=full, the default)\n"},
     {"an unterminated block comment", "x := 1\n/* open\n", "x := 1\n       \n",
      "t.src:2:1 E0408 comment opened with /* is not closed\n"},
     {"a redefinition", "#define A 1\n#define A 2\n", "\n\n", "t.src:2:1 W0416 A redefined with a different text\n"},
