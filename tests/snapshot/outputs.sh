@@ -65,7 +65,7 @@ corp=$scratch/corpora; mkdir -p "$corp"
 if [ -x "$bench" ] && "$bench" --write "$corp" >/dev/null 2>&1; then
   for src in "$corp"/*.src; do
     [ "$(stat -c %s "$src")" -gt 20000000 ] && continue
-    for m in "plain|--pp=none" "graph|--pp=none --dump-graph=json" "light|--dump-graph" "trace|--pp=none --trace-parse" "tokens|--pp=none --tokens"; do
+    for m in "plain|--pp=none" "graph|--pp=none --dump-graph=json" "light|--pp=light --dump-graph" "full|--dump-graph" "trace|--pp=none --trace-parse" "tokens|--pp=none --tokens"; do
       # shellcheck disable=SC2086
       # (run where they lie, so that no output names the scratch directory)
       { (cd "$corp" && "$cmd" ${m#*|} "$(basename "$src")" 2>&1); echo "status $?"; } |
