@@ -1,6 +1,7 @@
 // The files read before the preprocessed one (Options::preludes: the
 // standard command header, --include FILE), each as though the file
 // included it at its first line.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -49,6 +50,8 @@ void Preprocessor::Take(const PreludeState &left)
     defines_ = left.defines;
     rules_ = left.rules;
     textBlocks_ = left.textBlocks;
+    for (const TextBlockRule &block : textBlocks_)
+        longestTextBlockStart_ = std::max(longestTextBlockStart_, block.start.size());
     result_.preludeCommands = left.commands;
     result_.files.insert(result_.files.end(), left.files.begin(), left.files.end());
 }

@@ -154,6 +154,7 @@ private:
     RuleSet rules_;
     bool inPrelude_ = false;  // the rules defined are recorded in Result::preludeCommands
     std::vector<TextBlockRule> textBlocks_;  // in the order defined
+    size_t longestTextBlockStart_ = 0;
     StatementRewriter rewriter_;
     std::vector<Piece> pieces_;  // Emit's, made again for every line
     std::vector<std::string> names_;      // the include stack, as messages name the files

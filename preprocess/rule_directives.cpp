@@ -134,14 +134,13 @@ bool Preprocessor::StaysAsItIs(std::string_view line) const
     const LineFacts facts = ExamineLine<true>(line);
     if (!facts.plain)
         return false;
-    const std::string_view word = FirstWord(facts.trimmed);
-    // A text block starts at a line of its word alone.
-    if (!textBlocks_.empty() && !word.empty() && TrimmedWordLine(facts.trimmed).size() == word.size() &&
-        TextBlockStartedBy(word))
+    // A text block starts at a line of its word alone (and maybe a "\r").
+    if (facts.trimmed.size() <= longestTextBlockStart_ + 1 && !textBlocks_.empty() &&
+        TextBlockStartedBy(facts.trimmed))
         return false;
     if (rules_.Empty() && defines_.empty())
         return true;
-    if (rules_.MayApplyTo(line, facts, word))
+    if (rules_.MayApplyTo(line, facts))
         return false;
     if (defines_.empty())
         return true;

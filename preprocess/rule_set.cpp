@@ -56,6 +56,14 @@ inline size_t FilterSlot(std::string_view word, unsigned bits)
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
 }
 
+// The pair slot of a word's first two characters (bits 0 to 4 of each,
+// the same for a letter in either case); a one-letter word has every
+// slot of its letter.
+inline size_t PairSlot(char first, char second)
+{
+    return (static_cast<size_t>(first & 0x1F) << 5) | static_cast<size_t>(second & 0x1F);
+}
+
 TokenKey KeyOf(TokenKind kind, std::string_view text)
 {
     if (kind == TokenKind::Name)
@@ -123,6 +131,11 @@ void RuleSet::Count(const Rule &rule, int by)
         filter.firstChars[static_cast<unsigned char>(first.text[0])] += static_cast<uint32_t>(by);
         return;
     }
+    if (first.text.size() >= 2)
+        filter.pairs[PairSlot(first.text[0], first.text[1])] += static_cast<uint32_t>(by);
+    else
+        for (char second = 0; second < 32; ++second)
+            filter.pairs[PairSlot(first.text[0], second)] += static_cast<uint32_t>(by);
     filter.words[FilterSlot(first.text, filter.bits)] += static_cast<uint32_t>(by);
     filter.wordRules += static_cast<size_t>(by);
     if (filter.wordRules * 8 <= filter.words.size())
@@ -199,7 +212,7 @@ bool RuleSet::AnyTokenPasses(const Filter &filter, std::string_view line)
     return false;
 }
 
-bool RuleSet::MayApplyTo(std::string_view line, const LineFacts &facts, std::string_view word) const
+bool RuleSet::MayApplyTo(std::string_view line, const LineFacts &facts) const
 {
     if (translationFilter_.rules && AnyTokenPasses(translationFilter_, line))
         return true;
@@ -210,8 +223,12 @@ bool RuleSet::MayApplyTo(std::string_view line, const LineFacts &facts, std::str
         return AnyTokenPasses(commandFilter_, line);
     // Otherwise only the first token: a word is looked up as the rewriting
     // looks it up, anything else by its first character.
-    if (word.empty())
-        return commandFilter_.firstChars[static_cast<unsigned char>(facts.trimmed[0])] != 0;
+    const std::string_view trimmed = facts.trimmed;
+    if (!lyntext::IsNameStart(trimmed[0]))
+        return commandFilter_.firstChars[static_cast<unsigned char>(trimmed[0])] != 0;
+    if (!commandFilter_.pairs[PairSlot(trimmed[0], trimmed.size() > 1 ? trimmed[1] : ' ')])
+        return false;
+    const std::string_view word = FirstWord(trimmed);
     const std::vector<const Rule *> *rules = CommandsFor(TokenKind::Name, word);
     if (!rules)
         return false;

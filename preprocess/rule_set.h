@@ -46,8 +46,8 @@ public:
     // neither a command's first word starts a statement in it (its first
     // token, or one after a ";") nor a translation's first token is in it.
     // Quick and on the safe side (words in strings count too). facts:
-    // ExamineLine's, of a plain line; word: its first word.
-    bool MayApplyTo(std::string_view line, const LineFacts &facts, std::string_view word) const;
+    // ExamineLine's, of a plain line.
+    bool MayApplyTo(std::string_view line, const LineFacts &facts) const;
 
 private:
     using Index = std::unordered_map<TokenKey, std::vector<const Rule *>>;
@@ -61,6 +61,9 @@ private:
         size_t wordRules = 0;
         size_t rules = 0;
         uint32_t firstChars[256] = {};
+        // And by the first two characters of a word (PairSlot): the
+        // cheapest look, before the word is read.
+        uint32_t pairs[1024] = {};
     };
     // Looked up in the index only when the filter lets the token through.
     const std::vector<const Rule *> *Find(const Index &index, const Filter &filter, TokenKind kind,

@@ -2,6 +2,7 @@
 // as calls.
 #include "text_block.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -44,16 +45,6 @@ std::string TextBlockLine(const TextBlockRule &rule, std::string_view line)
     return out + rule.result.substr(from);
 }
 
-bool SameUpperWord(std::string_view text, std::string_view upperWord)
-{
-    if (text.size() != upperWord.size())
-        return false;
-    for (size_t i = 0; i < upperWord.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != upperWord[i])
-            return false;
-    return true;
-}
-
 bool IsWordLine(std::string_view line, std::string_view upperWord)
 {
     return SameUpperWord(TrimmedWordLine(line), upperWord);
@@ -92,6 +83,7 @@ void Preprocessor::DefineTextBlock(Source &src, const DirectiveLine &d, TokenRea
     }
     const size_t from = result.find_first_not_of(" \t", 2);
     rule.result = from == std::string_view::npos ? "" : std::string(result.substr(from));
+    longestTextBlockStart_ = std::max(longestTextBlockStart_, rule.start.size());
     textBlocks_.push_back(std::move(rule));
 }
 
