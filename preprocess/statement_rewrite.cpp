@@ -178,14 +178,14 @@ bool StatementRewriter::TryRules(RuleKind kind, const Rule *&rule, size_t &end)
     bool wordsKnown = kind != RuleKind::Command;
     for (size_t i = candidates->size(); i-- > 0;) {
         const Rule &candidate = *(*candidates)[i];
-        if (!LiteralMatches(candidate.pattern.front().literal, first.kind, first.Text(), candidate.wholeWords))
-            continue;  // another word of the same key
         if (candidate.neededWords && !wordsKnown) {
             words = StatementWords();
             wordsKnown = true;
         }
         if (kind == RuleKind::Command && (candidate.neededWords & ~words))
             continue;
+        if (!LiteralMatches(candidate.pattern.front().literal, first.kind, first.Text(), candidate.wholeWords))
+            continue;  // another word of the same key
         budget_ += kStepsPerAttempt;
         if (MatchRule(candidate, view, bindings_, end)) {
             rule = (*candidates)[i];
