@@ -20,7 +20,7 @@ void LineText::Append(const std::string &part, int line, int firstColumn)
         o[i] = {line, firstColumn + static_cast<int>(i), false};
 }
 
-void LineText::AppendFixed(const std::string &part, Origin at)
+void LineText::AppendFixed(std::string_view part, Origin at)
 {
     text += part;
     at.fixed = true;

@@ -31,7 +31,7 @@ struct LineText {
     std::vector<Piece> pieces;
 
     void Append(const std::string &part, int line, int firstColumn);
-    void AppendFixed(const std::string &part, Origin at);
+    void AppendFixed(std::string_view part, Origin at);
 };
 
 // What a comment pass carries from one physical line to the next: an open

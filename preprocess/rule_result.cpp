@@ -16,12 +16,29 @@ const Origin *MadeText::Fixed(Origin at)
     return &fixed_.back();
 }
 
-LineText &MadeText::New() { return texts_.emplace_back(); }
+// Texts kept for the next lines: this many at most, none larger than this.
+constexpr size_t kKeptTexts = 4096;
+constexpr size_t kKeptTextSize = size_t{1} << 16;
+
+LineText &MadeText::New()
+{
+    if (used_ == texts_.size())
+        texts_.push_back(std::make_unique<LineText>());
+    LineText &text = *texts_[used_++];
+    text.text.clear();
+    text.origin.clear();
+    return text;
+}
 
 void MadeText::Clear()
 {
     fixed_.clear();
-    texts_.clear();
+    if (texts_.size() > kKeptTexts)
+        texts_.resize(kKeptTexts);
+    for (size_t i = 0; i < std::min(used_, texts_.size()); ++i)
+        if (texts_[i]->text.capacity() > kKeptTextSize)
+            texts_[i] = std::make_unique<LineText>();
+    used_ = 0;
 }
 
 void AppendToken(LineText &line, const StatementToken &t, uint32_t lead)
@@ -42,19 +59,11 @@ void AppendToken(LineText &line, const StatementToken &t, uint32_t lead)
 
 namespace {
 
-// Which quote a string of text can have: the first it does not hold.
+// The quotes of a string.
 struct Quotes {
     const char *open;
     const char *close;
 };
-Quotes QuotesFor(std::string_view text)
-{
-    if (text.find('"') == std::string_view::npos)
-        return {"\"", "\""};
-    if (text.find('\'') == std::string_view::npos)
-        return {"'", "'"};
-    return {"[", "]"};
-}
 
 class ResultMaker {
 public:
@@ -149,14 +158,18 @@ private:
     {
         if (Full())
             return;
-        LineText inner;
-        for (uint32_t k = from; k < to; ++k)
-            AppendToken(inner, c_.view[k], k == from ? 0 : c_.view[k].lead);
-        const Quotes q = QuotesFor(inner.text);
+        // The quotes the tokens do not hold (their blanks hold none).
+        bool doubleQuote = false, singleQuote = false;
+        for (uint32_t k = from; k < to; ++k) {
+            const std::string_view t = c_.view[k].Text();
+            doubleQuote = doubleQuote || t.find('"') != std::string_view::npos;
+            singleQuote = singleQuote || t.find('\'') != std::string_view::npos;
+        }
+        const Quotes q = !doubleQuote ? Quotes{"\"", "\""} : !singleQuote ? Quotes{"'", "'"} : Quotes{"[", "]"};
         LineText &text = c_.made.New();
         text.AppendFixed(q.open, *c_.at);
-        text.text += inner.text;
-        text.origin.insert(text.origin.end(), inner.origin.begin(), inner.origin.end());
+        for (uint32_t k = from; k < to; ++k)
+            AppendToken(text, c_.view[k], k == from ? 0 : c_.view[k].lead);
         text.AppendFixed(q.close, *c_.at);
         Push({text.text.data(), text.origin.data(), static_cast<uint32_t>(text.text.size()), lead, c_.depth,
               TokenKind::String, false});

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "line_text.h"
@@ -25,7 +26,9 @@ public:
 
 private:
     std::deque<Origin> fixed_;
-    std::deque<LineText> texts_;
+    // Used: the first used_; the others are kept for the next lines.
+    std::vector<std::unique_ptr<LineText>> texts_;
+    size_t used_ = 0;
 };
 
 struct ResultContext {
