@@ -173,11 +173,39 @@ LineFacts ExamineLine(std::string_view line)
 template LineFacts ExamineLine<false>(std::string_view line);
 template LineFacts ExamineLine<true>(std::string_view line);
 
+namespace {
+
+// Whether a line holds no '/', '&' or ';' (which a comment or a join would
+// need); on the safe side, now and then false for a line without them.
+bool HasNoCommentOrSemicolonCharacter(std::string_view line)
+{
+    const size_t n = line.size();
+    size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        uint64_t v;
+        std::memcpy(&v, line.data() + k, sizeof v);
+        if (MayHoldCommentOrSemicolon<true>(v))
+            return false;
+    }
+    for (; k < n; ++k)
+        if (line[k] == '/' || line[k] == '&' || line[k] == ';')
+            return false;
+    return true;
+}
+
+}  // namespace
+
 CleanLine CleanPhysicalLine(std::string_view line, int lineNumber, bool statementStart, LexState &state)
 {
     CleanLine out;
     if (!state.inBlockComment && statementStart && IsCommentLine(line))
         return out;
+    // Nothing to take out, and no join: the reader's state after the line
+    // is then needed by no line after it.
+    if (!state.inBlockComment && HasNoCommentOrSemicolonCharacter(line)) {
+        out.text = line;
+        return out;
+    }
     std::string &text = out.text;
     text.reserve(line.size());
     TokenReader reader(line, lineNumber);
