@@ -1,5 +1,8 @@
 #include "compile_unit.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "driver/frontend_run.h"
 #include "lexer/scanner.h"
 #include "lynerr.h"
@@ -79,30 +82,57 @@ private:
     const pp::Result *pre_;
 };
 
+// The syntax errors a statement left as it was written gives where its
+// first word begins a command (not those of block keywords out of place,
+// NEXT without FOR, which say what is wrong).
+constexpr uint32_t kCommandSyntaxErrors[] = {
+    MSG_SYNTAX,
+    MSG_UNEXPECTED_DELIMITER,
+    MSG_UNEXPECTED_AT,
+    MSG_UNEXPECTED_EOS,
+    MSG_UNEXPECTED_SUBSCRIPT,
+    MSG_UNEXPECTED_KEYWORD,
+    MSG_BARE_NAME_STATEMENT,
+};
+
 // Hands the front end's messages on to the unit's collector as they are
-// reported, in positions of the original files.
+// reported, in positions of the original files. A syntax error on a
+// statement whose first word begins a command that none of the command's
+// rules matched gets a note naming the command's form (std.ch:173 has the
+// command USE ...) in place of the front end's notes, which could only say
+// that the word is a command or what the parser expected after it.
 class Located final : public lynerr::DiagnosticConsumer {
 public:
     Located(lynerr::DiagnosticCollector &into, const Positions &positions) : into_(into), positions_(positions) {}
-    void Report(const lynerr::Diagnostic &d) override { into_.Report(Locate(d)); }
-    void Note(const lynerr::Diagnostic &n) override { into_.AddNote(Located::HeaderForm(Locate(n))); }
+    void Report(const lynerr::Diagnostic &d) override
+    {
+        lynerr::Diagnostic at = Locate(d);
+        const pp::UnmatchedCommand *command = UnmatchedCommandAt(at);
+        noted_ = command != nullptr;
+        if (!noted_) {
+            into_.Report(at);
+            return;
+        }
+        at.notes = {{0, lynerr::Severity::Note, at.file, command->line, command->column,
+                     command->command.file + ":" + std::to_string(command->command.line) + " has the command " +
+                         command->command.pattern}};
+        into_.Report(at);
+    }
+    void Note(const lynerr::Diagnostic &n) override
+    {
+        if (!noted_)
+            into_.AddNote(Locate(n));
+    }
 
 private:
-    // The front end's note that a statement's word is a command of the full
-    // preprocessor: where a prelude has that command, the note names its
-    // form there instead (the statement matched none of its forms).
-    lynerr::Diagnostic HeaderForm(lynerr::Diagnostic n) const
+    const pp::UnmatchedCommand *UnmatchedCommandAt(const lynerr::Diagnostic &d) const
     {
-        static constexpr std::string_view kCommandNote = "' is a command of the full preprocessor";
         const pp::Result *pre = positions_.Preprocessed();
-        const std::string &text = n.text;
-        if (!pre || pre->preludeCommands.empty() || text.size() <= kCommandNote.size() + 1 || text[0] != '\'' ||
-            text.compare(text.size() - kCommandNote.size(), kCommandNote.size(), kCommandNote) != 0)
-            return n;
-        const std::string word = text.substr(1, text.size() - kCommandNote.size() - 1);
-        if (const pp::PreludeCommand *c = pre->PreludeCommandFor(word))
-            n.text = c->file + ":" + std::to_string(c->line) + " has the command " + c->pattern;
-        return n;
+        if (!pre || pre->unmatchedCommands.empty() || d.followOn ||
+            std::find(std::begin(kCommandSyntaxErrors), std::end(kCommandSyntaxErrors), d.code) ==
+                std::end(kCommandSyntaxErrors))
+            return nullptr;
+        return pre->UnmatchedCommandAt(d.file, d.line, d.column);
     }
     lynerr::Diagnostic Locate(lynerr::Diagnostic d) const
     {
@@ -114,6 +144,7 @@ private:
     }
     lynerr::DiagnosticCollector &into_;
     const Positions &positions_;
+    bool noted_ = false;  // the error reported last has the note on its command
 };
 
 // The unit's sink: the documentation into the result, every other line on

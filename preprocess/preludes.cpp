@@ -2,7 +2,6 @@
 // standard command header, --include FILE), each as though the file
 // included it at its first line.
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -33,9 +32,7 @@ void Preprocessor::Preludes(const Source &file)
         if (!text.empty() && text.back() != '\n')
             text += '\n';
         const size_t start = result_.text.size();
-        inPrelude_ = true;
         File(prelude.name, prelude.path, text);
-        inPrelude_ = false;
         if (result_.text.find_first_not_of(" \t\n", start) == std::string::npos) {
             result_.text.resize(start);
             continue;
@@ -52,7 +49,6 @@ void Preprocessor::Take(const PreludeState &left)
     textBlocks_ = left.textBlocks;
     for (const TextBlockRule &block : textBlocks_)
         longestTextBlockStart_ = std::max(longestTextBlockStart_, block.start.size());
-    result_.preludeCommands = left.commands;
     result_.files.insert(result_.files.end(), left.files.begin(), left.files.end());
 }
 
@@ -62,7 +58,6 @@ std::shared_ptr<const PreludeState> Preprocessor::PreludesLeft() const
     left->defines = defines_;
     left->rules = rules_;
     left->textBlocks = textBlocks_;
-    left->commands = result_.preludeCommands;
     left->files = result_.files;
     return left;
 }
@@ -78,17 +73,6 @@ std::shared_ptr<const PreludeState> PreparePreludes(const Options &options)
         !result.columns.Empty() || !result.longNames.empty())
         return nullptr;
     return pre.PreludesLeft();
-}
-
-const PreludeCommand *Result::PreludeCommandFor(std::string_view word) const
-{
-    std::string upper(word);
-    for (char &c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (const PreludeCommand &c : preludeCommands)
-        if (c.word == upper || (!c.wholeWords && upper.size() >= 4 && c.word.rfind(upper, 0) == 0))
-            return &c;
-    return nullptr;
 }
 
 }  // namespace pp

@@ -186,10 +186,10 @@ bool Preprocessor::CopyPlainLines(Source &src)
 {
     const std::vector<std::string_view> &lines = src.lines;
     const size_t first = src.next;
-    if (src.lex.inBlockComment || !StaysAsItIs(lines[first]))
+    if (src.lex.inBlockComment || !StaysAsItIs(src, first))
         return false;
     size_t last = first;
-    while (last + 1 < lines.size() && StaysAsItIs(lines[last + 1]))
+    while (last + 1 < lines.size() && StaysAsItIs(src, last + 1))
         ++last;
     if (src.Active()) {
         const char *from = lines[first].data();

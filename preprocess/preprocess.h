@@ -13,12 +13,14 @@
 // replaced; Locate maps a position of the output back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -48,15 +50,25 @@ struct RuleApplied {
 };
 using RuleTracer = std::function<void(const RuleApplied &)>;
 
-// A command of the files read before the preprocessed one (the standard
-// header's USE ...), for the notes on statements no rule matched: its
-// first word, and its form with the longest pattern.
-struct PreludeCommand {
-    std::string word;     // upper case
-    bool wholeWords;      // #xcommand: the word is not abbreviated
+// A command rule as a note names it: where it is defined, and its pattern
+// as written on the directive's first line ("USE <(db)> [VIA <rdd>] ...").
+struct CommandForm {
     std::string file;
     int line;
-    std::string pattern;  // as written on the directive's first line
+    std::string pattern;
+};
+
+// A statement whose first word begins a command (of the standard header,
+// an --include file or the file itself) that none of that command's rules
+// matched: where its word is, where it ends (the column after its last
+// token; INT_MAX when no statement follows it on that line), and the
+// command's form with the longest pattern.
+struct UnmatchedCommand {
+    int line;
+    int column;
+    int lastLine;
+    int endColumn;
+    CommandForm command;
 };
 
 // A file read before the preprocessed one, as though it were included at
@@ -111,10 +123,14 @@ struct Result {
     // give them (an include again for every #include that read it; a
     // prelude given as text is none).
     std::vector<std::string> files;
-    // The commands the preludes define, by first word; the one a word
-    // (abbreviated to four letters or more) begins, or null.
-    std::vector<PreludeCommand> preludeCommands;
-    const PreludeCommand *PreludeCommandFor(std::string_view word) const;
+    // The statements left unmatched by the commands their first word
+    // begins, by the place of that word (file, line, column); the first
+    // kUnmatchedCommandsKept only.
+    static constexpr size_t kUnmatchedCommandsKept = 4096;
+    std::map<std::tuple<std::string, int, int>, UnmatchedCommand> unmatchedCommands;
+    // The one of them a position of the original files lies in (column 0:
+    // the line's end), or null.
+    const UnmatchedCommand *UnmatchedCommandAt(const std::string &file, int line, int column) const;
     // A name longer than the front end's file record keeps (255
     // characters) is given to it in the #line directives as a shorter name
     // of its own, so that its messages can name the file in full: the

@@ -65,7 +65,6 @@ struct PreludeState {
     DefineTable defines;
     RuleSet rules;
     std::vector<TextBlockRule> textBlocks;
-    std::vector<PreludeCommand> commands;
     std::vector<std::string> files;  // read, after the file itself
 };
 
@@ -133,10 +132,11 @@ private:
 
     // User commands and translations (rule_directives.cpp).
     void DefineRule(Source &src, const DirectiveLine &d, TokenReader &args);
-    void RecordPreludeCommand(const Rule &rule);
+    void RecordUnmatchedCommand(const std::string &file, TokenKind kind, std::string_view word, Origin at, Origin end);
     void RemoveRule(Source &src, const DirectiveLine &d, TokenReader &args);
     void ApplyRules(const Source &src, LineText &line);
-    bool StaysAsItIs(std::string_view line) const;
+    bool StaysAsItIs(const Source &src, size_t index);
+    void RecordWordAlone(const Source &src, size_t index);
     // Text blocks (text_block.cpp).
     void DefineTextBlock(Source &src, const DirectiveLine &d, TokenReader &args);
     const TextBlockRule *TextBlockStartedBy(std::string_view line) const;
@@ -152,7 +152,6 @@ private:
     Result &result_;
     DefineTable defines_;
     RuleSet rules_;
-    bool inPrelude_ = false;  // the rules defined are recorded in Result::preludeCommands
     std::vector<TextBlockRule> textBlocks_;  // in the order defined
     size_t longestTextBlockStart_ = 0;
     StatementRewriter rewriter_;

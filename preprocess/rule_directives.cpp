@@ -1,9 +1,12 @@
 // The full preprocessor's user commands and translations: the directives
 // that define and remove them, and their use on the logical lines.
 #include <algorithm>
-#include <cctype>
+#include <climits>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "preprocessor.h"
 #include "text_block.h"
@@ -43,32 +46,63 @@ std::string Trimmed(std::string_view s)
     return std::string(s.substr(first, s.find_last_not_of(" \t") - first + 1));
 }
 
-}  // namespace
-
-// A command of a prelude, for the notes on statements that begin with its
-// word and match none of its forms: its longest pattern for each word.
-void Preprocessor::RecordPreludeCommand(const Rule &rule)
+// A command's pattern as a note shows it: the directive's first line
+// without its name, up to "=>"; "..." for the lines a ";" joins to it.
+std::string CommandPattern(std::string_view written)
 {
-    const Literal &first = rule.pattern.front().literal;
-    if (!first.word)
-        return;
-    std::string word = first.text;
-    for (char &c : word)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    // The pattern: the first line without the directive's name, up to "=>".
-    std::string_view pattern = rule.written;
-    pattern.remove_prefix(std::min(pattern.size(), pattern.find_first_of(" \t")));
-    pattern = pattern.substr(0, pattern.find("=>"));
-    std::string text = Trimmed(pattern);
+    written.remove_prefix(std::min(written.size(), written.find_first_of(" \t")));
+    std::string text = Trimmed(written.substr(0, written.find("=>")));
     if (!text.empty() && text.back() == ';')
         text = Trimmed(text.substr(0, text.size() - 1)) + " ...";
-    for (PreludeCommand &c : result_.preludeCommands)
-        if (c.word == word) {
-            if (text.size() > c.pattern.size())
-                c = {word, rule.wholeWords, rule.file, rule.line, text};
-            return;
+    return text;
+}
+
+}  // namespace
+
+// A statement, from the word at `at` to `end` (the column after its last
+// token; INT_MAX: the end of that line, when no statement follows), that
+// no command matched,
+// for the note on a syntax error there when the word begins a command: the
+// command's form with the longest pattern (the first defined of those as
+// long) says most of what the statement could have been.
+void Preprocessor::RecordUnmatchedCommand(const std::string &file, TokenKind kind, std::string_view word, Origin at,
+                                          Origin end)
+{
+    if (result_.unmatchedCommands.size() >= Result::kUnmatchedCommandsKept)
+        return;
+    const std::vector<const Rule *> *rules = rules_.CommandsFor(kind, word);
+    if (!rules)
+        return;
+    const Rule *longest = nullptr;
+    std::string pattern;
+    for (const Rule *rule : *rules) {
+        if (!LiteralMatches(rule->pattern.front().literal, kind, word, rule->wholeWords))
+            continue;  // another word of the same key
+        std::string text = CommandPattern(rule->written);
+        if (!longest || text.size() > pattern.size()) {
+            longest = rule;
+            pattern = std::move(text);
         }
-    result_.preludeCommands.push_back({word, rule.wholeWords, rule.file, rule.line, text});
+    }
+    if (!longest)
+        return;
+    result_.unmatchedCommands.emplace(std::make_tuple(file, at.line, at.column),
+                                      UnmatchedCommand{at.line, at.column, end.line, end.column,
+                                                       {longest->file, longest->line, std::move(pattern)}});
+}
+
+const UnmatchedCommand *Result::UnmatchedCommandAt(const std::string &file, int line, int column) const
+{
+    auto after = unmatchedCommands.upper_bound(std::make_tuple(file, line, column > 0 ? column : INT_MAX));
+    if (after == unmatchedCommands.begin())
+        return nullptr;
+    const auto &[at, statement] = *std::prev(after);
+    if (std::get<0>(at) != file)
+        return nullptr;
+    // A position without a column is at the end of its line.
+    const int atColumn = column > 0 ? column : INT_MAX;
+    const bool inside = line < statement.lastLine || (line == statement.lastLine && atColumn <= statement.endColumn);
+    return inside ? &statement : nullptr;
 }
 
 // #command PATTERN => RESULT and its kin: the rule holds from here on.
@@ -85,8 +119,6 @@ void Preprocessor::DefineRule(Source &src, const DirectiveLine &d, TokenReader &
     rule->file = src.name;
     rule->line = d.line;
     rule->written = Trimmed(d.raw);
-    if (inPrelude_ && form.kind == RuleKind::Command)
-        RecordPreludeCommand(*rule);
     rules_.Add(std::move(rule));
 }
 
@@ -105,6 +137,19 @@ void Preprocessor::RemoveRule(Source &src, const DirectiveLine &d, TokenReader &
     rules_.Remove(form.kind, form.wholeWords, pattern->pattern);
 }
 
+// A line that is a command's word alone, as RecordUnmatchedCommand wants it.
+void Preprocessor::RecordWordAlone(const Source &src, size_t index)
+{
+    const std::string_view line = src.lines[index];
+    const size_t start = line.find_first_not_of(" \t");
+    size_t end = start;
+    while (end < line.size() && lyntext::IsNameChar(line[end]))
+        ++end;
+    const int number = static_cast<int>(index) + 1;
+    RecordUnmatchedCommand(src.name, TokenKind::Name, line.substr(start, end - start),
+                           {number, static_cast<int>(start) + 1, false}, {number, INT_MAX, false});
+}
+
 // The rules applied to a logical line; when rewriting cannot end, the
 // problem is reported and the line goes out empty.
 void Preprocessor::ApplyRules(const Source &src, LineText &line)
@@ -115,7 +160,12 @@ void Preprocessor::ApplyRules(const Source &src, LineText &line)
         if (options_.trace)
             options_.trace({src.name, at.line, at.column, rule.file, rule.line, rule.written});
     };
-    const RewriteOutcome outcome = rewriter_.Rewrite(rules_, defines_, line, applied);
+    const UnmatchedAt unmatched = [&](const StatementToken &first, const StatementToken &last, bool endsLine) {
+        const Origin end = last.First();
+        RecordUnmatchedCommand(src.name, first.kind, first.Text(), first.First(),
+                               {end.line, endsLine ? INT_MAX : end.column + static_cast<int>(last.size), false});
+    };
+    const RewriteOutcome outcome = rewriter_.Rewrite(rules_, defines_, line, applied, unmatched);
     if (!outcome.failed)
         return;
     const RuleProblem &p = outcome.problem;
@@ -125,10 +175,13 @@ void Preprocessor::ApplyRules(const Source &src, LineText &line)
     line.pieces.clear();
 }
 
-// A line that nothing would change: plain (IsPlainLine), and where rules
-// or defines are, with no word that begins a rule or names a define.
-bool Preprocessor::StaysAsItIs(std::string_view line) const
+// A line of src that nothing would change: plain (IsPlainLine), and where
+// rules or defines are, with no word that begins a rule or names a define.
+// A command's word alone that none of its rules can match alone (INDEX) is
+// such a line, and a statement left unmatched.
+bool Preprocessor::StaysAsItIs(const Source &src, size_t index)
 {
+    const std::string_view line = src.lines[index];
     if (!options_.full)
         return defines_.empty() && IsPlainLine(line) && (textBlocks_.empty() || !TextBlockStartedBy(line));
     const LineFacts facts = ExamineLine<true>(line);
@@ -140,8 +193,11 @@ bool Preprocessor::StaysAsItIs(std::string_view line) const
         return false;
     if (rules_.Empty() && defines_.empty())
         return true;
-    if (rules_.MayApplyTo(line, facts))
+    bool wordAlone = false;
+    if (rules_.MayApplyTo(line, facts, &wordAlone))
         return false;
+    if (wordAlone && src.Active())
+        RecordWordAlone(src, index);
     if (defines_.empty())
         return true;
     for (size_t i = 0; i < line.size();) {

@@ -212,7 +212,7 @@ bool RuleSet::AnyTokenPasses(const Filter &filter, std::string_view line)
     return false;
 }
 
-bool RuleSet::MayApplyTo(std::string_view line, const LineFacts &facts) const
+bool RuleSet::MayApplyTo(std::string_view line, const LineFacts &facts, bool *wordAlone) const
 {
     if (translationFilter_.rules && AnyTokenPasses(translationFilter_, line))
         return true;
@@ -235,7 +235,11 @@ bool RuleSet::MayApplyTo(std::string_view line, const LineFacts &facts) const
     if (word.size() < facts.trimmed.size())
         return true;
     // The word alone (a bare NEXT): only a rule that needs nothing after it.
-    return std::any_of(rules->begin(), rules->end(), [](const Rule *r) { return MayMatchOneWord(*r); });
+    if (std::any_of(rules->begin(), rules->end(), [](const Rule *r) { return MayMatchOneWord(*r); }))
+        return true;
+    if (wordAlone)
+        *wordAlone = true;
+    return false;
 }
 
 }  // namespace pp

@@ -46,8 +46,10 @@ public:
     // neither a command's first word starts a statement in it (its first
     // token, or one after a ";") nor a translation's first token is in it.
     // Quick and on the safe side (words in strings count too). facts:
-    // ExamineLine's, of a plain line.
-    bool MayApplyTo(std::string_view line, const LineFacts &facts) const;
+    // ExamineLine's, of a plain line. A line that is a command's first
+    // word alone, which no rule of it can match alone (INDEX), sets
+    // *wordAlone.
+    bool MayApplyTo(std::string_view line, const LineFacts &facts, bool *wordAlone = nullptr) const;
 
 private:
     using Index = std::unordered_map<TokenKey, std::vector<const Rule *>>;

@@ -67,13 +67,14 @@ void GiveBackLarge(std::vector<StatementToken> &v)
 }  // namespace
 
 RewriteOutcome StatementRewriter::Rewrite(const RuleSet &rules, const DefineTable &defines, LineText &line,
-                                          const RuleAppliedAt &applied)
+                                          const RuleAppliedAt &applied, const UnmatchedAt &unmatched)
 {
     if (rules.Empty() || !MayApply(rules, line))
         return {};
     rules_ = &rules;
     defines_ = &defines;
     applied_ = &applied;
+    unmatched_ = &unmatched;
     outcome_ = {};
     last_ = nullptr;
     Tokenize(line);
@@ -156,10 +157,13 @@ bool StatementRewriter::Statement()
         return Apply(*rule, end);
     if (outcome_.failed)
         return false;
+    const size_t first = out_.size();
     while (!stack_.empty() && !stack_.back().Ends()) {
         out_.push_back(stack_.back());
         stack_.pop_back();
     }
+    if (*unmatched_)
+        (*unmatched_)(out_[first], out_.back(), stack_.empty());
     return true;
 }
 

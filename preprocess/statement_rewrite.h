@@ -27,13 +27,16 @@ struct RewriteOutcome {
 
 // Called for every rule applied, with the place where its match began.
 using RuleAppliedAt = std::function<void(const Rule &, const Origin &)>;
+// Called for every statement that no command matched, with its first and
+// last tokens, and whether it ends the line.
+using UnmatchedAt = std::function<void(const StatementToken &first, const StatementToken &last, bool endsLine)>;
 
 class StatementRewriter {
 public:
     // Rewrites line in place (left as it is when no rule applies); a line
     // rewritten comes with its pieces instead of its origins.
     RewriteOutcome Rewrite(const RuleSet &rules, const DefineTable &defines, LineText &line,
-                           const RuleAppliedAt &applied);
+                           const RuleAppliedAt &applied, const UnmatchedAt &unmatched);
 
 private:
     bool Statement();
@@ -49,6 +52,7 @@ private:
     const RuleSet *rules_ = nullptr;
     const DefineTable *defines_ = nullptr;
     const RuleAppliedAt *applied_ = nullptr;
+    const UnmatchedAt *unmatched_ = nullptr;
     // The tokens still to read, the next last; those read; the statement
     // being translated; a result being made.
     std::vector<StatementToken> stack_;

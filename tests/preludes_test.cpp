@@ -183,7 +183,7 @@ TEST(Preludes, ReadOnceTheyGiveEachFileWhatReadingThemGives)
             EXPECT_EQ(once.text, again.text) << c.name;
             EXPECT_EQ(Messages(once), Messages(again)) << c.name;
             EXPECT_EQ(Joined(once.files), Joined(again.files)) << c.name;
-            ASSERT_EQ(once.preludeCommands.size(), again.preludeCommands.size()) << c.name;
+            ASSERT_EQ(once.unmatchedCommands.size(), again.unmatchedCommands.size()) << c.name;
             for (int line = 1; line <= 8; ++line) {
                 const pp::Position a = once.Locate(file, line, 9), b = again.Locate(file, line, 9);
                 EXPECT_EQ(a.file + ":" + std::to_string(a.line) + ":" + std::to_string(a.column),
