@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "command_support.h"
 #include "preprocess.h"
 #include "standard_header.h"
@@ -388,6 +390,85 @@ TEST(StandardHeader, AStatementNoFormMatchesNamesTheCommand)
               std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("is a command of the full preprocessor"), std::string::npos) << r.err;
+}
+
+// The note on a statement that no rule of its command matched, as the
+// command gives it: at the statement's word, naming the form with the
+// longest pattern ({std:LINE} stands for std.ch and the line that begins
+// with LINE), the error's one note. Where a command matched, where the
+// word begins none, or where the error says something else, none.
+TEST(StandardHeader, TheNoteOnAStatementNoRuleMatched)
+{
+    struct NoteCase {
+        const char *name;
+        const char *options;
+        const char *source;
+        const char *note;  // after "FILE:"; null: no note names a command
+    };
+    const NoteCase cases[] = {
+        {"a clause misspelt", "", "PROCEDURE Main()\n   USE customer NEW SHRED\n   RETURN\n",
+         "2:4: note: {std:#command USE <(db)>} has the command USE <(db)> [VIA <rdd>] [ALIAS <a>] [<new: NEW>] "
+         "[<ex: EXCLUSIVE>] [<sh: SHARED>] ..."},
+        {"the command abbreviated, a clause too short", "", "PROCEDURE Main()\n   REPL a WIT 1\n   RETURN\n",
+         "2:4: note: {std:#command REPLACE [<f1>} has the command REPLACE [<f1> WITH <x1> [, <fN> WITH <xN>]] "
+         "[FOR <for>] [WHILE <while>] [NEXT <next>] ..."},
+        {"three letters abbreviate no command", "", "PROCEDURE Main()\n   REP a WITH 1\n   RETURN\n", nullptr},
+        {"a command the parser has no note for", "", "PROCEDURE Main()\n   COMMIT junk\n   RETURN\n",
+         "2:4: note: {std:#command COMMIT} has the command COMMIT"},
+        {"the longest of two forms", "", "PROCEDURE Main()\n   UNLOCK junk\n   RETURN\n",
+         "2:4: note: {std:#command UNLOCK ALL} has the command UNLOCK ALL"},
+        {"a word alone", "", "PROCEDURE Main()\n   INDEX\n   RETURN\n",
+         "2:4: note: {std:#command INDEX ON} has the command INDEX ON <key> TO <(file)> [FOR <for>] [WHILE <while>] "
+         "[<u: UNIQUE>] [<d: DESCENDING>] ..."},
+        {"the second statement of a line", "", "PROCEDURE Main()\n   USE customer NEW ; COMMIT junk\n   RETURN\n",
+         "2:23: note: {std:#command COMMIT} has the command COMMIT"},
+        {"a statement over two lines, the error on the second", "",
+         "PROCEDURE Main()\n   COMMIT ;\n      junk\n   RETURN\n",
+         "2:4: note: {std:#command COMMIT} has the command COMMIT"},
+        {"a command matched: the error is in what it made", "", "PROCEDURE Main()\n   REPLACE a WITH (1\n   RETURN\n",
+         nullptr},
+        {"a command of the file's own", "",
+         "#command SHOW <x> => QOut(<x>)\nPROCEDURE Main()\n   SHOW 1 2\n   RETURN\n",
+         "3:4: note: {file}:1 has the command SHOW <x>"},
+        {"an error of its own: NEXT without FOR", "", "PROCEDURE Main()\n   NEXT\n   RETURN\n", nullptr},
+        {"light: the parser's own note", "--pp=light", "PROCEDURE Main()\n   USE customer NEW SHRED\n   RETURN\n",
+         "2:4: note: 'USE' is a command of the full preprocessor"},
+    };
+    for (const NoteCase &c : cases) {
+        const std::string file = Source("note.src", c.source);
+        const CommandRun r = LynrirApart(std::string("--no-color ") + c.options + " " + file);
+        EXPECT_EQ(r.status, 1) << c.name;
+        if (!c.note) {
+            EXPECT_EQ(r.err.find("has the command"), std::string::npos) << c.name << "\n" << r.err;
+            continue;
+        }
+        std::string note = c.note;
+        if (const size_t at = note.find("{std:"); at != std::string::npos) {
+            const size_t end = note.find('}', at);
+            const int line = HeaderLine(note.substr(at + 5, end - at - 5));
+            ASSERT_GT(line, 0) << c.name;
+            note.replace(at, end + 1 - at, "std.ch:" + std::to_string(line));
+        }
+        if (const size_t at = note.find("{file}"); at != std::string::npos)
+            note.replace(at, 6, file);
+        EXPECT_NE(r.err.find(file + ":" + note + "\n"), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.err.find(" note: "), r.err.rfind(" note: ")) << c.name << ": one note\n" << r.err;
+    }
+}
+
+// --diagnostics=json carries the note with the error.
+TEST(StandardHeader, TheNoteOnAStatementNoRuleMatchedInJson)
+{
+    const std::string file = Source("json.src", "PROCEDURE Main()\n   x := 1 ; COMMIT junk\n   RETURN\n");
+    const CommandRun r = LynrirApart("--diagnostics=json " + file);
+    EXPECT_EQ(r.status, 1);
+    const nlohmann::json error = nlohmann::json::parse(r.err.substr(0, r.err.find('\n')));
+    EXPECT_EQ(error["code"], "E0200");
+    ASSERT_EQ(error["notes"].size(), 1u) << r.err;
+    EXPECT_EQ(error["notes"][0]["line"], 2);
+    EXPECT_EQ(error["notes"][0]["column"], 13);
+    EXPECT_EQ(error["notes"][0]["text"], "std.ch:" + std::to_string(HeaderLine("#command COMMIT")) +
+                                             " has the command COMMIT");
 }
 
 }  // namespace
