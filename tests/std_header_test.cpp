@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -469,6 +470,46 @@ TEST(StandardHeader, TheNoteOnAStatementNoRuleMatchedInJson)
     EXPECT_EQ(error["notes"][0]["column"], 13);
     EXPECT_EQ(error["notes"][0]["text"], "std.ch:" + std::to_string(HeaderLine("#command COMMIT")) +
                                              " has the command COMMIT");
+}
+
+// What the preprocessor keeps of the statements no rule matched: the
+// place of the word, the line of the form it names; nothing for a matched
+// statement, a word that begins no command, or a line in skipped text.
+TEST(StandardHeader, TheStatementsLeftUnmatched)
+{
+    struct KeptCase {
+        const char *source;
+        const char *kept;  // "line:column" of each
+        const char *form;  // the beginning of the header's line it names
+    };
+    const KeptCase cases[] = {
+        {"USE customer NEW SHRED\n", "1:1", "#command USE <(db)>"},
+        {"USE customer NEW\n", "", nullptr},
+        {"\tINDEX\n", "1:2", "#command INDEX ON"},
+        {"x := 1 ; COMMIT junk ; y := 2\n", "1:10", "#command COMMIT"},
+        {"#define K 1\nINDEX K\n", "2:1", "#command INDEX ON"},
+        {"#ifdef NOT_DEFINED\nINDEX\nCOMMIT junk\n#endif\n", "", nullptr},
+        {"x := count + 1\n", "", nullptr},
+        // A variable named like a command is such a statement too; it
+        // gives no error, so no note.
+        {"total := 1\n", "1:1", "#command TOTAL"},
+    };
+    for (const KeptCase &c : cases) {
+        pp::Options options;
+        options.full = true;
+        options.preludes = {pp::StandardHeaderPrelude()};
+        const pp::Result r = pp::Preprocess("t.src", c.source, options);
+        std::string kept;
+        for (const auto &[at, statement] : r.unmatchedCommands) {
+            EXPECT_EQ(std::get<0>(at), "t.src") << c.source;
+            kept += (kept.empty() ? "" : " ") + std::to_string(statement.line) + ":" + std::to_string(statement.column);
+            if (c.form) {
+                EXPECT_EQ(statement.command.file, "std.ch") << c.source;
+                EXPECT_EQ(statement.command.line, HeaderLine(c.form)) << c.source;
+            }
+        }
+        EXPECT_EQ(kept, c.kept) << c.source;
+    }
 }
 
 }  // namespace
