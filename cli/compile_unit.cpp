@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 #include "driver/frontend_run.h"
 #include "lexer/scanner.h"
@@ -100,39 +101,58 @@ constexpr uint32_t kCommandSyntaxErrors[] = {
 // statement whose first word begins a command that none of the command's
 // rules matched gets a note naming the command's form (std.ch:173 has the
 // command USE ...) in place of the front end's notes, which could only say
-// that the word is a command or what the parser expected after it.
+// that the word is a command or what the parser expected after it. An
+// error without a column (a name alone) is found on its statement by the
+// front end's note at the statement's word, where there is one.
 class Located final : public lynerr::DiagnosticConsumer {
 public:
     Located(lynerr::DiagnosticCollector &into, const Positions &positions) : into_(into), positions_(positions) {}
     void Report(const lynerr::Diagnostic &d) override
     {
         lynerr::Diagnostic at = Locate(d);
-        const pp::UnmatchedCommand *command = UnmatchedCommandAt(at);
-        noted_ = command != nullptr;
-        if (!noted_) {
-            into_.Report(at);
-            return;
+        last_ = CommandSyntaxError(at) ? Last::CommandSyntaxError : Last::Other;
+        const pp::UnmatchedCommand *command =
+            last_ == Last::Other ? nullptr : Preprocessed()->UnmatchedCommandAt(at.file, at.line, at.column);
+        if (command) {
+            at.notes = {CommandNote(at.file, *command)};
+            last_ = Last::Noted;
         }
-        at.notes = {{0, lynerr::Severity::Note, at.file, command->line, command->column,
-                     command->command.file + ":" + std::to_string(command->command.line) + " has the command " +
-                         command->command.pattern}};
         into_.Report(at);
     }
     void Note(const lynerr::Diagnostic &n) override
     {
-        if (!noted_)
-            into_.AddNote(Locate(n));
+        if (last_ == Last::Noted)
+            return;
+        lynerr::Diagnostic at = Locate(n);
+        if (last_ == Last::CommandSyntaxError) {
+            const auto &statements = Preprocessed()->unmatchedCommands;
+            const auto word = statements.find(std::make_tuple(at.file, at.line, at.column));
+            if (word != statements.end()) {
+                into_.AddNote(CommandNote(at.file, word->second));
+                last_ = Last::Noted;
+                return;
+            }
+        }
+        into_.AddNote(std::move(at));
     }
 
 private:
-    const pp::UnmatchedCommand *UnmatchedCommandAt(const lynerr::Diagnostic &d) const
+    // What the diagnostic reported last was: a syntax error that has the
+    // note on its command, one that has none yet, anything else.
+    enum class Last { Other, CommandSyntaxError, Noted };
+
+    const pp::Result *Preprocessed() const { return positions_.Preprocessed(); }
+    bool CommandSyntaxError(const lynerr::Diagnostic &d) const
     {
-        const pp::Result *pre = positions_.Preprocessed();
-        if (!pre || pre->unmatchedCommands.empty() || d.followOn ||
-            std::find(std::begin(kCommandSyntaxErrors), std::end(kCommandSyntaxErrors), d.code) ==
-                std::end(kCommandSyntaxErrors))
-            return nullptr;
-        return pre->UnmatchedCommandAt(d.file, d.line, d.column);
+        return Preprocessed() && !Preprocessed()->unmatchedCommands.empty() && !d.followOn &&
+               std::find(std::begin(kCommandSyntaxErrors), std::end(kCommandSyntaxErrors), d.code) !=
+                   std::end(kCommandSyntaxErrors);
+    }
+    static lynerr::Diagnostic CommandNote(const std::string &file, const pp::UnmatchedCommand &statement)
+    {
+        const pp::CommandForm &form = statement.command;
+        return {0, lynerr::Severity::Note, file, statement.line, statement.column,
+                form.file + ":" + std::to_string(form.line) + " has the command " + form.pattern};
     }
     lynerr::Diagnostic Locate(lynerr::Diagnostic d) const
     {
@@ -144,7 +164,7 @@ private:
     }
     lynerr::DiagnosticCollector &into_;
     const Positions &positions_;
-    bool noted_ = false;  // the error reported last has the note on its command
+    Last last_ = Last::Other;
 };
 
 // The unit's sink: the documentation into the result, every other line on

@@ -421,6 +421,9 @@ TEST(StandardHeader, TheNoteOnAStatementNoRuleMatched)
         {"a word alone", "", "PROCEDURE Main()\n   INDEX\n   RETURN\n",
          "2:4: note: {std:#command INDEX ON} has the command INDEX ON <key> TO <(file)> [FOR <for>] [WHILE <while>] "
          "[<u: UNIQUE>] [<d: DESCENDING>] ..."},
+        {"a word alone before another statement", "", "PROCEDURE Main()\n   INDEX ; x := 1\n   RETURN\n",
+         "2:4: note: {std:#command INDEX ON} has the command INDEX ON <key> TO <(file)> [FOR <for>] [WHILE <while>] "
+         "[<u: UNIQUE>] [<d: DESCENDING>] ..."},
         {"the second statement of a line", "", "PROCEDURE Main()\n   USE customer NEW ; COMMIT junk\n   RETURN\n",
          "2:23: note: {std:#command COMMIT} has the command COMMIT"},
         {"a statement over two lines, the error on the second", "",
