@@ -125,10 +125,9 @@ public:
             return;
         lynerr::Diagnostic at = Locate(n);
         if (last_ == Last::CommandSyntaxError) {
-            const auto &statements = Preprocessed()->unmatchedCommands;
-            const auto word = statements.find(std::make_tuple(at.file, at.line, at.column));
-            if (word != statements.end()) {
-                into_.AddNote(CommandNote(at.file, word->second));
+            const pp::UnmatchedCommand *word = Preprocessed()->UnmatchedCommandWordAt(at.file, at.line, at.column);
+            if (word) {
+                into_.AddNote(CommandNote(at.file, *word));
                 last_ = Last::Noted;
                 return;
             }
@@ -150,7 +149,7 @@ private:
     }
     static lynerr::Diagnostic CommandNote(const std::string &file, const pp::UnmatchedCommand &statement)
     {
-        const pp::CommandForm &form = statement.command;
+        const pp::CommandForm &form = *statement.command;
         return {0, lynerr::Severity::Note, file, statement.line, statement.column,
                 form.file + ":" + std::to_string(form.line) + " has the command " + form.pattern};
     }

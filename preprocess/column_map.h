@@ -68,6 +68,15 @@ class ColumnMap {
 public:
     // The file's number for Set.
     uint32_t FileNumber(const std::string &file);
+    // The number a file was given; false when it was given none.
+    bool NumberOf(const std::string &file, uint32_t &number) const
+    {
+        auto it = files_.find(file);
+        if (it == files_.end())
+            return false;
+        number = it->second;
+        return true;
+    }
     void Set(uint32_t file, int line, const std::vector<Piece> &pieces);
     // The pieces of a line whose columns moved; empty for any other.
     std::span<const Piece> Of(const std::string &file, int line) const;

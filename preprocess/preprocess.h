@@ -68,7 +68,7 @@ struct UnmatchedCommand {
     int column;
     int lastLine;
     int endColumn;
-    CommandForm command;
+    std::shared_ptr<const CommandForm> command;  // one for each rule named
 };
 
 // A file read before the preprocessed one, as though it were included at
@@ -124,13 +124,15 @@ struct Result {
     // prelude given as text is none).
     std::vector<std::string> files;
     // The statements left unmatched by the commands their first word
-    // begins, by the place of that word (file, line, column); the first
-    // kUnmatchedCommandsKept only.
+    // begins, by the place of that word (the file's number in `columns`,
+    // line, column); the first kUnmatchedCommandsKept only.
     static constexpr size_t kUnmatchedCommandsKept = 4096;
-    std::map<std::tuple<std::string, int, int>, UnmatchedCommand> unmatchedCommands;
+    std::map<std::tuple<uint32_t, int, int>, UnmatchedCommand> unmatchedCommands;
     // The one of them a position of the original files lies in (column 0:
     // the line's end), or null.
     const UnmatchedCommand *UnmatchedCommandAt(const std::string &file, int line, int column) const;
+    // The one whose word is at that place, or null.
+    const UnmatchedCommand *UnmatchedCommandWordAt(const std::string &file, int line, int column) const;
     // A name longer than the front end's file record keeps (255
     // characters) is given to it in the #line directives as a shorter name
     // of its own, so that its messages can name the file in full: the

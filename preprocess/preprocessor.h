@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "line_text.h"
@@ -132,7 +134,7 @@ private:
 
     // User commands and translations (rule_directives.cpp).
     void DefineRule(Source &src, const DirectiveLine &d, TokenReader &args);
-    void RecordUnmatchedCommand(const std::string &file, TokenKind kind, std::string_view word, Origin at, Origin end);
+    void RecordUnmatchedCommand(uint32_t file, TokenKind kind, std::string_view word, Origin at, Origin end);
     void RemoveRule(Source &src, const DirectiveLine &d, TokenReader &args);
     void ApplyRules(const Source &src, LineText &line);
     bool StaysAsItIs(const Source &src, size_t index);
@@ -155,6 +157,8 @@ private:
     std::vector<TextBlockRule> textBlocks_;  // in the order defined
     size_t longestTextBlockStart_ = 0;
     StatementRewriter rewriter_;
+    // The form each rule a note names has, made once.
+    std::unordered_map<const Rule *, std::shared_ptr<const CommandForm>> commandForms_;
     std::vector<Piece> pieces_;  // Emit's, made again for every line
     std::vector<std::string> names_;      // the include stack, as messages name the files
     std::vector<std::string> canonical_;  // the same, as real paths (for cycles)

@@ -65,7 +65,7 @@ std::string CommandPattern(std::string_view written)
 // for the note on a syntax error there when the word begins a command: the
 // command's form with the longest pattern (the first defined of those as
 // long) says most of what the statement could have been.
-void Preprocessor::RecordUnmatchedCommand(const std::string &file, TokenKind kind, std::string_view word, Origin at,
+void Preprocessor::RecordUnmatchedCommand(uint32_t file, TokenKind kind, std::string_view word, Origin at,
                                           Origin end)
 {
     if (result_.unmatchedCommands.size() >= Result::kUnmatchedCommandsKept)
@@ -74,35 +74,45 @@ void Preprocessor::RecordUnmatchedCommand(const std::string &file, TokenKind kin
     if (!rules)
         return;
     const Rule *longest = nullptr;
-    std::string pattern;
     for (const Rule *rule : *rules) {
-        if (!LiteralMatches(rule->pattern.front().literal, kind, word, rule->wholeWords))
-            continue;  // another word of the same key
-        std::string text = CommandPattern(rule->written);
-        if (!longest || text.size() > pattern.size()) {
-            longest = rule;
-            pattern = std::move(text);
-        }
+        if (longest && rule->form.size() <= longest->form.size())
+            continue;
+        if (LiteralMatches(rule->pattern.front().literal, kind, word, rule->wholeWords))
+            longest = rule;  // else another word of the same key
     }
     if (!longest)
         return;
+    std::shared_ptr<const CommandForm> &form = commandForms_[longest];
+    if (!form)
+        form = std::make_shared<const CommandForm>(CommandForm{longest->file, longest->line, longest->form});
     result_.unmatchedCommands.emplace(std::make_tuple(file, at.line, at.column),
-                                      UnmatchedCommand{at.line, at.column, end.line, end.column,
-                                                       {longest->file, longest->line, std::move(pattern)}});
+                                      UnmatchedCommand{at.line, at.column, end.line, end.column, form});
 }
 
 const UnmatchedCommand *Result::UnmatchedCommandAt(const std::string &file, int line, int column) const
 {
-    auto after = unmatchedCommands.upper_bound(std::make_tuple(file, line, column > 0 ? column : INT_MAX));
+    uint32_t number = 0;
+    if (!columns.NumberOf(file, number))
+        return nullptr;
+    auto after = unmatchedCommands.upper_bound(std::make_tuple(number, line, column > 0 ? column : INT_MAX));
     if (after == unmatchedCommands.begin())
         return nullptr;
     const auto &[at, statement] = *std::prev(after);
-    if (std::get<0>(at) != file)
+    if (std::get<0>(at) != number)
         return nullptr;
     // A position without a column is at the end of its line.
     const int atColumn = column > 0 ? column : INT_MAX;
     const bool inside = line < statement.lastLine || (line == statement.lastLine && atColumn <= statement.endColumn);
     return inside ? &statement : nullptr;
+}
+
+const UnmatchedCommand *Result::UnmatchedCommandWordAt(const std::string &file, int line, int column) const
+{
+    uint32_t number = 0;
+    if (!columns.NumberOf(file, number))
+        return nullptr;
+    auto it = unmatchedCommands.find(std::make_tuple(number, line, column));
+    return it == unmatchedCommands.end() ? nullptr : &it->second;
 }
 
 // #command PATTERN => RESULT and its kin: the rule holds from here on.
@@ -119,6 +129,7 @@ void Preprocessor::DefineRule(Source &src, const DirectiveLine &d, TokenReader &
     rule->file = src.name;
     rule->line = d.line;
     rule->written = Trimmed(d.raw);
+    rule->form = CommandPattern(rule->written);
     rules_.Add(std::move(rule));
 }
 
@@ -146,7 +157,7 @@ void Preprocessor::RecordWordAlone(const Source &src, size_t index)
     while (end < line.size() && lyntext::IsNameChar(line[end]))
         ++end;
     const int number = static_cast<int>(index) + 1;
-    RecordUnmatchedCommand(src.name, TokenKind::Name, line.substr(start, end - start),
+    RecordUnmatchedCommand(src.columnFile, TokenKind::Name, line.substr(start, end - start),
                            {number, static_cast<int>(start) + 1, false}, {number, INT_MAX, false});
 }
 
@@ -162,7 +173,7 @@ void Preprocessor::ApplyRules(const Source &src, LineText &line)
     };
     const UnmatchedAt unmatched = [&](const StatementToken &first, const StatementToken &last, bool endsLine) {
         const Origin end = last.First();
-        RecordUnmatchedCommand(src.name, first.kind, first.Text(), first.First(),
+        RecordUnmatchedCommand(src.columnFile, first.kind, first.Text(), first.First(),
                                {end.line, endsLine ? INT_MAX : end.column + static_cast<int>(last.size), false});
     };
     const RewriteOutcome outcome = rewriter_.Rewrite(rules_, defines_, line, applied, unmatched);

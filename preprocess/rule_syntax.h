@@ -84,6 +84,7 @@ struct Rule {
     std::string file;     // where it was defined
     int line;
     std::string written;  // the directive's first line as written
+    std::string form;     // its pattern as a note shows it (CommandPattern)
     std::string text;     // the directive's text, which result literals point into
     std::vector<PatternItem> pattern;  // begins with a Literal
     std::vector<ResultItem> result;

@@ -504,11 +504,12 @@ TEST(StandardHeader, TheStatementsLeftUnmatched)
         const pp::Result r = pp::Preprocess("t.src", c.source, options);
         std::string kept;
         for (const auto &[at, statement] : r.unmatchedCommands) {
-            EXPECT_EQ(std::get<0>(at), "t.src") << c.source;
+            uint32_t file = 0;
+            EXPECT_TRUE(r.columns.NumberOf("t.src", file) && std::get<0>(at) == file) << c.source;
             kept += (kept.empty() ? "" : " ") + std::to_string(statement.line) + ":" + std::to_string(statement.column);
             if (c.form) {
-                EXPECT_EQ(statement.command.file, "std.ch") << c.source;
-                EXPECT_EQ(statement.command.line, HeaderLine(c.form)) << c.source;
+                EXPECT_EQ(statement.command->file, "std.ch") << c.source;
+                EXPECT_EQ(statement.command->line, HeaderLine(c.form)) << c.source;
             }
         }
         EXPECT_EQ(kept, c.kept) << c.source;
