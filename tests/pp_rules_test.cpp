@@ -271,6 +271,16 @@ TEST(UserRuleCommand, MessagesNameTheOriginalColumns)
         << light.out;
 }
 
+// A note on a bracket left open names its place in the original lines,
+// also where a ";" joined them and the preprocessor moved its column.
+TEST(UserRuleCommand, TheOpenBracketNoteNamesTheOriginalPlace)
+{
+    const std::string file =
+        testing_support::Source("joined.src", "PROCEDURE Main()\n   x := 1 + ;\n        Foo(2,\n   RETURN\n");
+    const testing_support::CommandRun run = testing_support::Lynrir("--no-color " + file);
+    EXPECT_NE(run.out.find(file + ":3:12: note: the '(' opened here is not closed\n"), std::string::npos) << run.out;
+}
+
 // Ten thousand rules and a statement of a hundred thousand tokens: each
 // token is looked up once, among the rules of its first token only.
 TEST(UserRuleScale, ManyRulesAndALongStatement)

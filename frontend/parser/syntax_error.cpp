@@ -90,8 +90,10 @@ bool NoteOpenBracket(int closer = 0)
     OpenBracket bracket{};
     if (!InnermostOpenBracket(bracket) || bracket.closer == closer)
         return false;
-    std::string where = bracket.column ? "column " + std::to_string(bracket.column) : "line " + std::to_string(bracket.line);
-    Note(bracket.line, bracket.column, std::string("the '") + bracket.text + "' opened at " + where + " is not closed");
+    // Where it is: the note's own place (a column in the text the front end
+    // read would name another after preprocessing).
+    std::string where = bracket.column ? "here" : "at line " + std::to_string(bracket.line);
+    Note(bracket.line, bracket.column, std::string("the '") + bracket.text + "' opened " + where + " is not closed");
     return true;
 }
 
