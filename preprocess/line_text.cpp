@@ -193,6 +193,27 @@ bool HasNoCommentOrSemicolonCharacter(std::string_view line)
     return true;
 }
 
+// Where a line comment ("//" or "&&") begins that no string can hold (no
+// quote or "[" before it), with no ";" as the last character before it
+// (which would join the next line) nor a "/*" before it; npos otherwise.
+size_t LineCommentWithNoStringBefore(std::string_view line)
+{
+    size_t last = std::string_view::npos;  // the last non-blank before k
+    for (size_t k = 0; k + 1 < line.size(); ++k) {
+        const char c = line[k];
+        if (c == '"' || c == '\'' || c == '[')
+            return std::string_view::npos;
+        if (CommentStartsAt(line, k)) {
+            if (line[k + 1] == '*' || (last != std::string_view::npos && line[last] == ';'))
+                return std::string_view::npos;
+            return k;
+        }
+        if (c != ' ' && c != '\t')
+            last = k;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 CleanLine CleanPhysicalLine(std::string_view line, int lineNumber, bool statementStart, LexState &state)
@@ -205,6 +226,15 @@ CleanLine CleanPhysicalLine(std::string_view line, int lineNumber, bool statemen
     if (!state.inBlockComment && HasNoCommentOrSemicolonCharacter(line)) {
         out.text = line;
         return out;
+    }
+    // A line comment with no string before it (no quote, no "[") and no
+    // ";" ending what is before it: the line up to it.
+    if (!state.inBlockComment) {
+        const size_t comment = LineCommentWithNoStringBefore(line);
+        if (comment != std::string_view::npos) {
+            out.text = line.substr(0, comment);
+            return out;
+        }
     }
     std::string &text = out.text;
     text.reserve(line.size());

@@ -31,11 +31,17 @@ constexpr size_t kKeptTokens = size_t{1} << 16;
 // line without keeping anything.
 bool MayApply(const RuleSet &rules, const LineText &line)
 {
+    // Without translations only the statements' first tokens count: the
+    // line's first, and those after a ";" (when it holds one).
+    const bool translations = rules.HasTranslations();
+    const bool severalStatements = line.text.find(';') != std::string::npos;
     TokenReader reader(line.text, 1);
     bool start = true;
     for (Token t = reader.Next(); t.kind != TokenKind::End; t = reader.Next()) {
-        if (rules.TranslationsFor(t.kind, t.text) || (start && rules.CommandsFor(t.kind, t.text)))
+        if ((translations && rules.TranslationsFor(t.kind, t.text)) || (start && rules.CommandsFor(t.kind, t.text)))
             return true;
+        if (!translations && !severalStatements)
+            return false;
         start = t.kind == TokenKind::Punctuation && t.text[0] == ';';
     }
     return false;
