@@ -56,7 +56,7 @@ const Case kCases[] = {
     {"a subscript is no bracket string", "x := a[1] // note\n", "x := a[1] \n", ""},
     {"a comment right after a token, an operator, a separator",
      "x := a//b\nx /=// c\nx := 10&&2\nx := 1 ; y := 2 // c\nz := f(1)  /* a */ // b\n",
-     "x := a\nx /=\nx := 10\nx := 1 ; y := 2 \nz := f(1)           \n", ""},
+     "x := a\nx /=\nx := 10\nx := 1 ; y := 2 \nz := f(1)          \n", ""},
     {"a bracket string after a keyword that begins an expression", "RETURN [a // b]\nIF x->if[1] // c\n",
      "RETURN [a // b]\nIF x->if[1] \n", ""},
     {"the joining semicolon is not there for the next line", "x := a ;\n[1 // c]\n", "x := a  [1 \n\n", ""},
