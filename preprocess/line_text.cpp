@@ -27,6 +27,20 @@ void LineText::AppendFixed(std::string_view part, Origin at)
     origin.insert(origin.end(), part.size(), at);
 }
 
+Origin LineText::OriginAt(size_t at) const
+{
+    if (!hasPieces)
+        return at < origin.size() ? origin[at] : Origin{0, 0, true};
+    const int column = static_cast<int>(at) + 1;
+    const Piece *in = nullptr;
+    for (const Piece &p : pieces)
+        if (p.outColumn <= column)
+            in = &p;
+    if (!in)
+        return {0, 0, true};
+    return {in->line, in->fixed ? in->column : in->column + (column - in->outColumn), in->fixed};
+}
+
 bool StartsWord(std::string_view rest, std::string_view word)
 {
     if (rest.size() < word.size())

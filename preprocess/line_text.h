@@ -32,6 +32,8 @@ struct LineText {
 
     void Append(const std::string &part, int line, int firstColumn);
     void AppendFixed(std::string_view part, Origin at);
+    // Where character `at` came from, by the origins or the pieces.
+    Origin OriginAt(size_t at) const;
 };
 
 // What a comment pass carries from one physical line to the next: an open

@@ -57,6 +57,36 @@ std::string CommandPattern(std::string_view written)
     return text;
 }
 
+// Where a line the rules made would be read otherwise when the text is
+// read again (and by the front end, which takes #line and #pragma): a "#"
+// that begins it (a directive), the comment it begins or holds ("*" or
+// NOTE first, "//", "/*", "&&"), a ";" that ends it (joining the next
+// line); npos when it would be read as it is.
+size_t WhereReadOtherwise(std::string_view text)
+{
+    if (IsPlainLine(text))
+        return std::string_view::npos;  // read as it is, whatever it begins with
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::string_view::npos;
+    if (text[first] == '#')
+        return first;
+    LexState state;
+    const CleanLine clean = CleanPhysicalLine(text, 1, true, state);
+    if (!clean.continues && clean.text == text)
+        return std::string_view::npos;
+    const size_t same = static_cast<size_t>(
+        std::mismatch(clean.text.begin(), clean.text.end(), text.begin(), text.end()).second - text.begin());
+    return same < text.size() ? std::max(same, first) : text.find_last_not_of(" \t");
+}
+
+// The start of a line for a message.
+std::string Excerpt(std::string_view text)
+{
+    constexpr size_t kLongest = 40;
+    return text.size() > kLongest ? std::string(text.substr(0, kLongest)) + "..." : std::string(text);
+}
+
 }  // namespace
 
 // A statement, from the word at `at` to `end` (the column after its last
@@ -161,8 +191,9 @@ void Preprocessor::RecordWordAlone(const Source &src, size_t index)
                            {number, static_cast<int>(start) + 1, false}, {number, INT_MAX, false});
 }
 
-// The rules applied to a logical line; when rewriting cannot end, the
-// problem is reported and the line goes out empty.
+// The rules applied to a logical line; when rewriting cannot end, or it
+// makes text that would not be read the same again, the problem is
+// reported and the line goes out empty.
 void Preprocessor::ApplyRules(const Source &src, LineText &line)
 {
     if (rules_.Empty())
@@ -176,7 +207,16 @@ void Preprocessor::ApplyRules(const Source &src, LineText &line)
         RecordUnmatchedCommand(src.columnFile, first.kind, first.Text(), first.First(),
                                {end.line, endsLine ? INT_MAX : end.column + static_cast<int>(last.size), false});
     };
-    const RewriteOutcome outcome = rewriter_.Rewrite(rules_, defines_, line, applied, unmatched);
+    RewriteOutcome outcome = rewriter_.Rewrite(rules_, defines_, line, applied, unmatched);
+    if (outcome.rewritten) {
+        const size_t at = WhereReadOtherwise(line.text);
+        if (at != std::string::npos) {
+            const Origin from = line.OriginAt(at);
+            outcome = {true, false,
+                       {PP_RULE_UNSTABLE_LINE, from.line, from.column,
+                        "'" + Excerpt(std::string_view(line.text).substr(at)) + "'"}};
+        }
+    }
     if (!outcome.failed)
         return;
     const RuleProblem &p = outcome.problem;

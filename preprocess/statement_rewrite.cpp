@@ -97,8 +97,10 @@ RewriteOutcome StatementRewriter::Rewrite(const RuleSet &rules, const DefineTabl
             ok = Statement();
         }
     }
-    if (ok && last_)
+    if (ok && last_) {
         Build(line);
+        outcome_.rewritten = true;
+    }
     for (std::vector<StatementToken> *v : {&stack_, &out_, &statement_, &result_})
         GiveBackLarge(*v);
     made_.Clear();

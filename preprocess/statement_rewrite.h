@@ -22,6 +22,7 @@ namespace pp {
 
 struct RewriteOutcome {
     bool failed = false;
+    bool rewritten = false;  // some rule applied, and the line is what they made
     RuleProblem problem;  // when failed: at the statement, naming the rule
 };
 

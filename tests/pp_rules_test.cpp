@@ -134,6 +134,41 @@ TEST(UserRuleLimits, RulesThatDoNotEndAreStopped)
     EXPECT_EQ(r.text, "\n\ny := 1\n");
 }
 
+// A line the rules make that would be read otherwise when the text is read
+// again (by the light preprocessor; the front end takes #line and #pragma)
+// is an error where the rule matched (or where the text it copied lies),
+// the line left out: a directive, a comment line, a comment, a ";" that
+// joins the next line. Such text elsewhere, in strings, or the input's own
+// stays.
+TEST(UserRuleLimits, ResultsReadTheSameAgain)
+{
+    struct ReadAgainCase {
+        const char *name;
+        std::string source;
+        const char *messages;
+        const char *text;
+    };
+    const std::string message = " E0431 the rules make text that would be read as a directive, a comment or a joined line: ";
+    const ReadAgainCase cases[] = {
+        {"a command making '#'", "#command SHOW => # +\nSHOW\n", "'# +'", "\n\n"},
+        {"a translation making #pragma", "#translate OPTS <x> => #pragma <x>\nOPTS option 8\n",
+         "'#pragma option 8'", "\n\n"},
+        {"a comment line", "#command STAR <x> => * <x>\nSTAR 1\n", "'* 1'", "\n\n"},
+        {"a NOTE line", "#command REMARK <x> => note <x>\nREMARK 1\n", "'note 1'", "\n\n"},
+        {"a '&' before a macro", "#command MAC <x> => Out(&<x>)\nMAC &m\n", "'&&m)'", "\n\n"},
+        {"'#' inside a result", "#command NE <a> <b> => <a> # <b>\nNE x y\n", "", "\nx # y\n"},
+        {"comments in strings", "#command S => Out(\"// && /*\", '* ;')\nS\n", "", "\nOut(\"// && /*\", '* ;')\n"},
+        {"the input's own '#' after a comment", "#command NE <a> => <a>\n/* c */ #pragma x\n", "",
+         "\n        #pragma x\n"},
+    };
+    for (const ReadAgainCase &c : cases) {
+        pp::Result r = pp::Preprocess("t.src", c.source, Full());
+        const std::string expected = *c.messages ? "2:1" + message + c.messages + "\n" : "";
+        EXPECT_EQ(Messages(r), expected) << c.name;
+        EXPECT_EQ(r.text, c.text) << c.name;
+    }
+}
+
 // Text copied from the input keeps the place of its tokens; text the rule
 // writes points at the start of what the rule matched.
 TEST(UserRulePositions, RewrittenTextMapsBack)
