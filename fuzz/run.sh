@@ -91,6 +91,17 @@ make_seeds() {
           >"$dir/pp-$(basename "$s")"
         i=$((i + 1))
       done ;;
+    pp_rules)
+      # Bytes steer a generator (fuzz/rule_source.h): a settings byte (bit
+      # 0: the standard header), the match and the result marker the rules
+      # favour, then choices. A seed for each marker, with the standard
+      # header and without in turn; the choices are bytes of the header's
+      # text, which make varied sources.
+      local k
+      for k in 0 1 2 3 4 5; do
+        { printf "\\x$(printf %02x $((k % 2)))\\x$(printf %02x $((k % 5)))\\x$(printf %02x "$k")"
+          tail -c +$((k * 997 + 1)) share/std.ch | head -c 1500; } >"$dir/marker$k"
+      done ;;
     dyn_string)
       # Any bytes are a program; the sources make varied ones.
       for s in "${sources[@]}"; do head -c 4096 "$s" >"$dir/$(basename "$s")"; done ;;
@@ -110,6 +121,7 @@ ci_runs_of() {
     dyn_string) echo 8000 ;;
     preprocess) echo 60000 ;;   # includes from memory: some hundred executions a second
     compile_unit) echo 12000 ;;
+    pp_rules) echo 20000 ;;   # a generated source preprocessed, and its -E text again
     *) echo 500000 ;;
   esac
 }
@@ -118,6 +130,7 @@ max_len_of() {
   case $1 in
     frontend|two_runs|scanner_differential|compile_unit) echo 131072 ;;
     pragma) echo 1024 ;;
+    pp_rules) echo 8192 ;;  # the generator writes at most 8 KiB of source
     *) echo 65536 ;;
   esac
 }
@@ -154,7 +167,8 @@ for target in "${targets[@]}"; do
   echo "== $target: ${limit[*]}"
   start=$(date +%s)
   dict=(-dict=fuzz/lynrir.dict)
-  [ "$target" = dyn_string ] && dict=()  # its inputs are programs, not source text
+  # Their inputs are programs and a generator's choices, not source text.
+  [ "$target" = dyn_string ] || [ "$target" = pp_rules ] && dict=()
   if "${runner[@]}" "$exe" "${limit[@]}" "${dict[@]}" -max_len="$(max_len_of "$target")" \
       -timeout=20 -rss_limit_mb=4096 -close_fd_mask=1 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/$target-" "$corpus" "$seeds" 2>"$work/$target.log"; then

@@ -1,0 +1,175 @@
+// The full preprocessor's user commands and translations on sources a
+// generator writes (rule_source.h): the first byte chooses the standard
+// header (bit 0; else none, as --no-std) and command-line defines (bits 1
+// to 3), the next two the markers the rules favour, the rest steers the
+// generator. With PP_RULES_SOURCE set in the environment the source is
+// written to standard error, for turning a finding into a test.
+// Checks besides the sanitizers: every message names the source or the
+// standard header and a line it has (or the one after its last), with a
+// column of 0 or more; the -E text is a fixed point of the light
+// preprocessor (it holds no directive, comment, ";" continuation or
+// anything else the light one would still change); and no output line is
+// longer than the rewriting's bounds allow for the input lines it came
+// from.
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "input_files.h"
+#include "preprocess.h"
+#include "preprocessed_output.h"
+#include "rule_source.h"
+#include "split.h"
+#include "standard_header.h"
+
+namespace {
+
+const std::string kMainFile = "fuzz.src";
+constexpr uint8_t kStandardHeader = 0x01;
+// Big enough for many rules and statements, small enough that an input
+// runs in milliseconds.
+constexpr size_t kMostSource = 8192;
+
+// What a logical line may come to (statement_rewrite.cpp, define_expansion.cpp):
+// the defines make at most 1 MiB and 16 characters for each of the line's
+// own of it; the rules then add at most 1 MiB and four times that, to the
+// tokens the line keeps. So at most 6 MiB and 85 characters for each of
+// the line's.
+constexpr uint64_t kLineBase = uint64_t{6} << 20;
+constexpr uint64_t kLineGrowth = 85;
+
+void CheckMessagesArePlaced(const pp::Result &r, const std::string &text, bool standardHeader)
+{
+    const size_t lines = fuzzing::LinesOf(text);
+    const size_t headerLines = fuzzing::LinesOf(pp::StandardHeader());
+    for (const lynerr::Diagnostic &m : r.diagnostics.All()) {
+        size_t most = 0;
+        if (m.file == kMainFile)
+            most = lines;
+        else if (standardHeader && m.file == pp::kStandardHeaderName)
+            most = headerLines;
+        else
+            fuzzing::Fail("a message names a file the input has not", m.file + ": " + m.text);
+        if (m.line < 1 || static_cast<size_t>(m.line) > most + 1 || m.column < 0)
+            fuzzing::Fail("a message names a place its file has not",
+                          m.file + ":" + std::to_string(m.line) + ":" + std::to_string(m.column) + ": " + m.text);
+    }
+}
+
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Whether a line holds "?" or the word DO or NEXT (any case): the light
+// preprocessor translates DO WHILE, NEXT var, ? and ?? where a statement
+// begins, which without the standard header the full one leaves as they
+// are, by design.
+bool MayHoldLightCommand(std::string_view line)
+{
+    if (line.find('?') != std::string_view::npos)
+        return true;
+    for (size_t at = 0; at < line.size();) {
+        if (!IsWordCharacter(line[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < line.size() && IsWordCharacter(line[end]))
+            ++end;
+        std::string word(line.substr(at, end - at));
+        for (char &c : word)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (word == "DO" || word == "NEXT")
+            return true;
+        at = end;
+    }
+    return false;
+}
+
+// The light preprocessor leaves the -E text as it is: the same lines (its
+// #line lines pass byte for byte, and so must every other line), no
+// message (no directive is left, no comment opened), and no column moved
+// (nothing joined or rewritten).
+void CheckLightFixedPoint(const std::string &preprocessed, bool standardHeader)
+{
+    pp::Result light = pp::Preprocess(kMainFile, preprocessed, pp::Options{});
+    const std::vector<std::string_view> before = lyntext::SplitLines(preprocessed);
+    const std::vector<std::string_view> after = lyntext::SplitLines(light.text);
+    if (before.size() != after.size())
+        fuzzing::Fail("the light preprocessor changes the number of lines of the -E text",
+                      std::to_string(before.size()) + " -> " + std::to_string(after.size()));
+    bool commandsLeft = false;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        if (!standardHeader && MayHoldLightCommand(before[i])) {
+            commandsLeft = true;
+            continue;
+        }
+        fuzzing::Fail("the light preprocessor changes a line of the -E text",
+                      "line " + std::to_string(i + 1) + ": '" + std::string(before[i]) + "' -> '" +
+                          std::string(after[i]) + "'");
+    }
+    if (!light.diagnostics.All().empty()) {
+        const lynerr::Diagnostic &m = light.diagnostics.All().front();
+        fuzzing::Fail("the light preprocessor reports on the -E text",
+                      std::to_string(m.line) + ":" + std::to_string(m.column) + ": " + m.text);
+    }
+    if (!light.moved.empty() && !commandsLeft)
+        fuzzing::Fail("the light preprocessor moves columns of the -E text",
+                      "line " + std::to_string(light.moved.begin()->first.second));
+}
+
+// Each output line within the bounds of the input lines it came from: the
+// lines of its logical line, which the blank lines after it stand for
+// (counted over, for a blank line of the input's own).
+void CheckOutputBounded(const std::string &output, const std::string &text)
+{
+    const std::vector<std::string_view> in = lyntext::SplitLines(text);
+    const std::vector<std::string_view> out = lyntext::SplitLines(output);
+    if (out.size() != in.size())
+        fuzzing::Fail("the output has other lines than the input",
+                      std::to_string(in.size()) + " -> " + std::to_string(out.size()));
+    for (size_t k = 0; k < out.size(); ++k) {
+        uint64_t from = 0;
+        for (size_t j = k; j < in.size() && (j == k || out[j].empty()); ++j)
+            from += in[j].size() + 1;
+        if (out[k].size() > kLineBase + kLineGrowth * from)
+            fuzzing::Fail("an output line is longer than the rewriting's bounds allow",
+                          "line " + std::to_string(k + 1) + ": " + std::to_string(out[k].size()) + " bytes from " +
+                              std::to_string(from));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 3)
+        return 0;
+    const bool standardHeader = (data[0] & kStandardHeader) != 0;
+    fuzzing::Choices choices(data + 3, size - 3);
+    const std::string text = fuzzing::RuleSource(choices, {data[1], data[2]}, kMostSource);
+    if (std::getenv("PP_RULES_SOURCE"))
+        std::fprintf(stderr, "%s", text.c_str());
+
+    pp::Options options;
+    options.full = true;
+    options.defines = fuzzing::DefinesFor(static_cast<uint8_t>(data[0] >> 1));
+    if (standardHeader)
+        options.preludes.push_back(pp::StandardHeaderPrelude());
+    options.readFile = [](const std::string &, std::string &, std::string &reason) {
+        reason = "no such file";
+        return false;
+    };
+    pp::Result r = pp::Preprocess(kMainFile, text, options);
+
+    CheckMessagesArePlaced(r, text, standardHeader);
+    CheckOutputBounded(r.text, text);
+    CheckLightFixedPoint(cli::PreprocessedText(kMainFile, std::move(r)), standardHeader);
+    return 0;
+}
