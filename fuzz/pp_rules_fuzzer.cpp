@@ -1,8 +1,9 @@
 // The full preprocessor's user commands and translations on sources a
 // generator writes (rule_source.h): the first byte chooses the standard
-// header (bit 0; else none, as --no-std) and command-line defines (bits 1
-// to 3), the next two the markers the rules favour, the rest steers the
-// generator. With PP_RULES_SOURCE set in the environment the source is
+// header (bits 0 and 1 both set; else none, as --no-std: reading the
+// header's rules takes most of an execution's time, so a quarter of them
+// read it) and command-line defines (bits 2 to 4), the next two the
+// markers the rules favour, the rest steers the generator. With PP_RULES_SOURCE set in the environment the source is
 // written to standard error, for turning a finding into a test.
 // Checks besides the sanitizers: every message names the source or the
 // standard header and a line it has (or the one after its last), with a
@@ -31,7 +32,7 @@
 namespace {
 
 const std::string kMainFile = "fuzz.src";
-constexpr uint8_t kStandardHeader = 0x01;
+constexpr uint8_t kStandardHeader = 0x03;
 // Big enough for many rules and statements, small enough that an input
 // runs in milliseconds.
 constexpr size_t kMostSource = 8192;
@@ -66,8 +67,9 @@ bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)
 
 // Whether a line holds "?" or the word DO or NEXT (any case): the light
 // preprocessor translates DO WHILE, NEXT var, ? and ?? where a statement
-// begins, which without the standard header the full one leaves as they
-// are, by design.
+// begins, whatever follows, which the full one leaves to the standard
+// header's rules, by design: without the header they stay, and with it
+// those that match none of its forms (? a b) stay too.
 bool MayHoldLightCommand(std::string_view line)
 {
     if (line.find('?') != std::string_view::npos)
@@ -90,12 +92,32 @@ bool MayHoldLightCommand(std::string_view line)
     return false;
 }
 
+// Whether output line `number` (of r.text) ends in a ";" of the input's
+// own, blanks after it (a comment that ran to the line's end): the light
+// preprocessor puts such a line out so as well, and joins it to the next
+// when it reads it again, by design (its output stays as it is).
+bool EndsInTheInputsJoin(const pp::Result &r, const std::vector<std::string_view> &source, size_t number,
+                         std::string_view line)
+{
+    const size_t last = line.find_last_not_of(" \t");
+    if (last == std::string_view::npos || line[last] != ';' || last + 1 == line.size())
+        return false;
+    const pp::Position p = r.Locate(kMainFile, static_cast<int>(number), static_cast<int>(last + 1));
+    return p.file == kMainFile && p.line >= 1 && static_cast<size_t>(p.line) <= source.size() && p.column >= 1 &&
+           static_cast<size_t>(p.column) <= source[p.line - 1].size() && source[p.line - 1][p.column - 1] == ';';
+}
+
 // The light preprocessor leaves the -E text as it is: the same lines (its
 // #line lines pass byte for byte, and so must every other line), no
 // message (no directive is left, no comment opened), and no column moved
-// (nothing joined or rewritten).
-void CheckLightFixedPoint(const std::string &preprocessed, bool standardHeader)
+// (nothing joined or rewritten). After a line it joins as it joins its own
+// output (EndsInTheInputsJoin), the rest is not compared.
+void CheckLightFixedPoint(const pp::Result &r, const std::string &text)
 {
+    const std::string preprocessed = cli::PreprocessedText(kMainFile, pp::Result(r));
+    // The #line that names the file, put before the text.
+    const size_t before0 = preprocessed.size() > r.text.size() ? 1 : 0;
+    const std::vector<std::string_view> source = lyntext::SplitLines(text);
     pp::Result light = pp::Preprocess(kMainFile, preprocessed, pp::Options{});
     const std::vector<std::string_view> before = lyntext::SplitLines(preprocessed);
     const std::vector<std::string_view> after = lyntext::SplitLines(light.text);
@@ -106,10 +128,12 @@ void CheckLightFixedPoint(const std::string &preprocessed, bool standardHeader)
     for (size_t i = 0; i < before.size(); ++i) {
         if (before[i] == after[i])
             continue;
-        if (!standardHeader && MayHoldLightCommand(before[i])) {
+        if (MayHoldLightCommand(before[i])) {
             commandsLeft = true;
             continue;
         }
+        if (i >= before0 && EndsInTheInputsJoin(r, source, i + 1 - before0, before[i]))
+            return;
         fuzzing::Fail("the light preprocessor changes a line of the -E text",
                       "line " + std::to_string(i + 1) + ": '" + std::string(before[i]) + "' -> '" +
                           std::string(after[i]) + "'");
@@ -151,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 3)
         return 0;
-    const bool standardHeader = (data[0] & kStandardHeader) != 0;
+    const bool standardHeader = (data[0] & kStandardHeader) == kStandardHeader;
     fuzzing::Choices choices(data + 3, size - 3);
     const std::string text = fuzzing::RuleSource(choices, {data[1], data[2]}, kMostSource);
     if (std::getenv("PP_RULES_SOURCE"))
@@ -159,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     pp::Options options;
     options.full = true;
-    options.defines = fuzzing::DefinesFor(static_cast<uint8_t>(data[0] >> 1));
+    options.defines = fuzzing::DefinesFor(static_cast<uint8_t>(data[0] >> 2));
     if (standardHeader)
         options.preludes.push_back(pp::StandardHeaderPrelude());
     options.readFile = [](const std::string &, std::string &, std::string &reason) {
@@ -170,6 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     CheckMessagesArePlaced(r, text, standardHeader);
     CheckOutputBounded(r.text, text);
-    CheckLightFixedPoint(cli::PreprocessedText(kMainFile, std::move(r)), standardHeader);
+    CheckLightFixedPoint(r, text);
     return 0;
 }
