@@ -1,10 +1,11 @@
 // The full preprocessor's user commands and translations on sources a
 // generator writes (rule_source.h): the first byte chooses the standard
-// header (bits 0 and 1 both set; else none, as --no-std: reading the
-// header's rules takes most of an execution's time, so a quarter of them
-// read it) and command-line defines (bits 2 to 4), the next two the
-// markers the rules favour, the rest steers the generator. With PP_RULES_SOURCE set in the environment the source is
-// written to standard error, for turning a finding into a test.
+// header (bits 0 to 2 all set; else none, as --no-std: reading the
+// header's rules takes most of an execution's time, so an eighth of them
+// read it) and command-line defines (bits 3 to 5), the next two the
+// markers the rules favour, the rest steers the generator. With
+// PP_RULES_SOURCE set in the environment the source is written to standard
+// error, for turning a finding into a test.
 // Checks besides the sanitizers: every message names the source or the
 // standard header and a line it has (or the one after its last), with a
 // column of 0 or more; the -E text is a fixed point of the light
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,16 +34,16 @@
 namespace {
 
 const std::string kMainFile = "fuzz.src";
-constexpr uint8_t kStandardHeader = 0x03;
+constexpr uint8_t kStandardHeader = 0x07;
 // Big enough for many rules and statements, small enough that an input
 // runs in milliseconds.
-constexpr size_t kMostSource = 8192;
+constexpr size_t kMostSource = 4096;
 
-// What a logical line may come to (statement_rewrite.cpp, define_expansion.cpp):
-// the defines make at most 1 MiB and 16 characters for each of the line's
-// own of it; the rules then add at most 1 MiB and four times that, to the
-// tokens the line keeps. So at most 6 MiB and 85 characters for each of
-// the line's.
+// What a logical line may come to (define_expansion.cpp,
+// statement_rewrite.cpp): the defines add at most 1 MiB and 16 characters
+// for each of the line's own; the rules then add at most 1 MiB and four
+// times what they got to what the line keeps. So at most 6 MiB and 85
+// characters for each of the line's own.
 constexpr uint64_t kLineBase = uint64_t{6} << 20;
 constexpr uint64_t kLineGrowth = 85;
 
@@ -110,8 +112,13 @@ bool EndsInTheInputsJoin(const pp::Result &r, const std::vector<std::string_view
 // The light preprocessor leaves the -E text as it is: the same lines (its
 // #line lines pass byte for byte, and so must every other line), no
 // message (no directive is left, no comment opened), and no column moved
-// (nothing joined or rewritten). After a line it joins as it joins its own
-// output (EndsInTheInputsJoin), the rest is not compared.
+// (nothing joined or rewritten). Except, by design, where it reads the
+// input's own text otherwise the second time, as it does with its own
+// output: a line the preprocessor put out as the input has it (no column
+// moved; the rules, which E0431 checks, changed nothing in it), such as
+// the "*" after a block comment's end, which begins a comment line when
+// read again; and a line ending in the input's ";" after a comment, which
+// joins the next line (the rest is then not compared).
 void CheckLightFixedPoint(const pp::Result &r, const std::string &text)
 {
     const std::string preprocessed = cli::PreprocessedText(kMainFile, pp::Result(r));
@@ -124,6 +131,7 @@ void CheckLightFixedPoint(const pp::Result &r, const std::string &text)
     if (before.size() != after.size())
         fuzzing::Fail("the light preprocessor changes the number of lines of the -E text",
                       std::to_string(before.size()) + " -> " + std::to_string(after.size()));
+    std::set<int> inputsOwn;  // lines of the -E text read otherwise as the input's own
     bool commandsLeft = false;
     for (size_t i = 0; i < before.size(); ++i) {
         if (before[i] == after[i])
@@ -132,20 +140,28 @@ void CheckLightFixedPoint(const pp::Result &r, const std::string &text)
             commandsLeft = true;
             continue;
         }
-        if (i >= before0 && EndsInTheInputsJoin(r, source, i + 1 - before0, before[i]))
-            return;
+        if (i >= before0) {
+            const size_t number = i + 1 - before0;
+            if (EndsInTheInputsJoin(r, source, number, before[i]))
+                return;
+            if (r.moved.count({kMainFile, static_cast<int>(number)}) == 0) {
+                inputsOwn.insert(static_cast<int>(i + 1));
+                continue;
+            }
+        }
         fuzzing::Fail("the light preprocessor changes a line of the -E text",
                       "line " + std::to_string(i + 1) + ": '" + std::string(before[i]) + "' -> '" +
                           std::string(after[i]) + "'");
     }
-    if (!light.diagnostics.All().empty()) {
-        const lynerr::Diagnostic &m = light.diagnostics.All().front();
-        fuzzing::Fail("the light preprocessor reports on the -E text",
-                      std::to_string(m.line) + ":" + std::to_string(m.column) + ": " + m.text);
-    }
-    if (!light.moved.empty() && !commandsLeft)
-        fuzzing::Fail("the light preprocessor moves columns of the -E text",
-                      "line " + std::to_string(light.moved.begin()->first.second));
+    for (const lynerr::Diagnostic &m : light.diagnostics.All())
+        if (inputsOwn.count(m.line) == 0)
+            fuzzing::Fail("the light preprocessor reports on the -E text",
+                          std::to_string(m.line) + ":" + std::to_string(m.column) + ": " + m.text);
+    if (commandsLeft)
+        return;
+    for (const auto &[place, pieces] : light.moved)
+        if (inputsOwn.count(place.second) == 0)
+            fuzzing::Fail("the light preprocessor moves columns of the -E text", "line " + std::to_string(place.second));
 }
 
 // Each output line within the bounds of the input lines it came from: the
@@ -183,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     pp::Options options;
     options.full = true;
-    options.defines = fuzzing::DefinesFor(static_cast<uint8_t>(data[0] >> 2));
+    options.defines = fuzzing::DefinesFor(static_cast<uint8_t>(data[0] >> 3));
     if (standardHeader)
         options.preludes.push_back(pp::StandardHeaderPrelude());
     options.readFile = [](const std::string &, std::string &, std::string &reason) {

@@ -29,7 +29,7 @@ constexpr std::string_view kMarkerNames[] = {"a", "b", "c", "x", "lst", "v", "Ke
 // Pieces of results written as they are.
 constexpr std::string_view kResultText[] = {
     "Out(", "f(",  ")", ",",    ", ",    ":=",      "x",    "1",  "\"s\"", "'<a>'", "[b]", "{", "}", "+",
-    "NIL",  ".T.", "(", "_FIELD->", "&m", "\\;",  "\\<a>", "\\[", "\\]",  "//",    "&&",  "*", "/*", "#",
+    "NIL",  ".T.", "(", "_FIELD->", "&m", "\\;",  "\\<a>", "\\[", "\\]",  "//",    "&&",  "*", "/* c */", "#",
 };
 constexpr std::string_view kExpressions[] = {
     "x",      "1",        "x + 1",  "f(a, b)", "a[1]", "{1, 2}",  "\"s\"", "'s'", "(a + b)", "&m", "&(m)",
@@ -191,7 +191,9 @@ private:
 
     void PatternItems(std::vector<Item> &items, std::string &text, int depth, bool optional, size_t most)
     {
-        for (size_t k = 0, n = c_.Below(most + 1); k < n; ++k) {
+        // A clause holds something, but for now and then.
+        const size_t n = depth == 0 || c_.OneIn(16) ? c_.Below(most + 1) : 1 + c_.Below(most);
+        for (size_t k = 0; k < n; ++k) {
             Gap(text);
             switch (c_.Below(10)) {
             case 0: case 1: case 2: {
@@ -252,9 +254,12 @@ private:
         for (const Marker &m : markers_)
             if (m.optional || !forClause || c_.OneIn(4))
                 named.push_back(&m);
+        if (named.empty())
+            for (const Marker &m : markers_)
+                named.push_back(&m);
         // Now and then a name no match marker has.
         const std::string name =
-            named.empty() || c_.OneIn(20) ? std::string("nowhere") : named[c_.Below(named.size())]->name;
+            named.empty() || c_.OneIn(64) ? std::string("nowhere") : named[c_.Below(named.size())]->name;
         switch (ResultKind()) {
         case 0: return "<" + name + ">";
         case 1: return "#<" + name + ">";
@@ -277,7 +282,7 @@ private:
                 text += Pick(c_, kWords);
                 break;
             case 5: case 6: case 7: case 8:
-                if (markers_.empty() && !c_.OneIn(8))
+                if (markers_.empty() && !c_.OneIn(32))
                     text += Pick(c_, kResultText);
                 else
                     text += ResultMarker(false);
@@ -286,13 +291,10 @@ private:
                 text += c_.OneIn(2) ? ";" : "; ";
                 break;
             case 10:
-                if (c_.OneIn(3))
-                    AsResult(rule.pattern, text);
-                else
-                    text += Pick(c_, kSymbols);
+                text += Pick(c_, kSymbols);
                 break;
             default:
-                if (depth >= 3)
+                if (depth >= 3 || markers_.empty())
                     break;
                 text += "[";
                 // A clause names a marker of an optional clause, mostly.
@@ -333,6 +335,12 @@ private:
         text += c_.OneIn(24) ? " " : " =>";  // now and then no arrow
         std::string result;
         ResultItems(result, 0, 8, rule);
+        // Now and then a rule that matches what it makes (which the
+        // rewriting's bounds stop, at some cost: not too often).
+        if (c_.OneIn(12)) {
+            AsResult(rule.pattern, result);
+            ResultItems(result, 0, 2, rule);
+        }
         text += result;
         out_ += text + "\n";
         rules_.push_back(std::move(rule));
@@ -341,7 +349,11 @@ private:
     void RemovalLine()
     {
         const RuleMade &rule = rules_[c_.Below(rules_.size())];
-        out_ += "#" + std::string(c_.OneIn(4) ? "x" : "") + "un" + rule.form + " " + rule.patternText + "\n";
+        // The form that removes it (#xtranslate: #xuntranslate), or now and
+        // then another.
+        const bool x = rule.form[0] == 'x';
+        const std::string base = x ? rule.form.substr(1) : rule.form;
+        out_ += "#" + std::string(x != c_.OneIn(8) ? "x" : "") + "un" + base + " " + rule.patternText + "\n";
     }
 
     void ConditionalLine()

@@ -25,8 +25,9 @@ public:
     uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
     // A number below n (n > 0).
     size_t Below(size_t n) { return Byte() % n; }
-    // True about one time in n.
-    bool OneIn(size_t n) { return Below(n) == 0; }
+    // True about one time in n; false for a zero byte (and once the bytes
+    // ran out), so that zeros mean the usual choice.
+    bool OneIn(size_t n) { return Below(n) == n - 1; }
 
 private:
     const uint8_t *data_;

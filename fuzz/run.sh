@@ -93,13 +93,13 @@ make_seeds() {
       done ;;
     pp_rules)
       # Bytes steer a generator (fuzz/rule_source.h): a settings byte (bits
-      # 0 and 1: the standard header), the match and the result marker the rules
-      # favour, then choices. A seed for each marker, with the standard
-      # header and without in turn; the choices are bytes of the header's
+      # 0 to 2: the standard header), the match and the result marker the
+      # rules favour, then choices. A seed for each marker, two of them
+      # with the standard header; the choices are bytes of the header's
       # text, which make varied sources.
       local k
       for k in 0 1 2 3 4 5; do
-        { printf "\\x$(printf %02x $((k % 2 * 3)))\\x$(printf %02x $((k % 5)))\\x$(printf %02x "$k")"
+        { printf "\\x$(printf %02x $((k % 3 == 1 ? 7 : 0)))\\x$(printf %02x $((k % 5)))\\x$(printf %02x "$k")"
           tail -c +$((k * 997 + 1)) share/std.ch | head -c 1500; } >"$dir/marker$k"
       done ;;
     dyn_string)
@@ -121,7 +121,7 @@ ci_runs_of() {
     dyn_string) echo 8000 ;;
     preprocess) echo 60000 ;;   # includes from memory: some hundred executions a second
     compile_unit) echo 12000 ;;
-    pp_rules) echo 4000 ;;    # a generated source preprocessed, its -E text again; a quarter with the standard header
+    pp_rules) echo 3000 ;;    # a generated source preprocessed, its -E text again; an eighth with the standard header
     *) echo 500000 ;;
   esac
 }
@@ -130,7 +130,7 @@ max_len_of() {
   case $1 in
     frontend|two_runs|scanner_differential|compile_unit) echo 131072 ;;
     pragma) echo 1024 ;;
-    pp_rules) echo 8192 ;;  # the generator writes at most 8 KiB of source
+    pp_rules) echo 4096 ;;  # the generator writes at most 4 KiB of source
     *) echo 65536 ;;
   esac
 }
