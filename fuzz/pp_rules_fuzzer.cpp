@@ -13,6 +13,7 @@
 // anything else the light one would still change); and no output line is
 // longer than the rewriting's bounds allow for the input lines it came
 // from.
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -109,16 +110,27 @@ bool EndsInTheInputsJoin(const pp::Result &r, const std::vector<std::string_view
            static_cast<size_t>(p.column) <= source[p.line - 1].size() && source[p.line - 1][p.column - 1] == ';';
 }
 
+// Whether output line `number` holds text a rule wrote (which maps, fixed,
+// to where the rule matched); the other lines are the input's text, as
+// the light preprocessor reads it (comments out, lines joined), or what
+// is left of it after translations that took tokens out.
+bool HoldsRuleText(const pp::Result &r, size_t number)
+{
+    auto it = r.moved.find({kMainFile, static_cast<int>(number)});
+    return it != r.moved.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [](const pp::Result::Piece &p) { return p.fixed; });
+}
+
 // The light preprocessor leaves the -E text as it is: the same lines (its
 // #line lines pass byte for byte, and so must every other line), no
 // message (no directive is left, no comment opened), and no column moved
 // (nothing joined or rewritten). Except, by design, where it reads the
 // input's own text otherwise the second time, as it does with its own
-// output: a line the preprocessor put out as the input has it (no column
-// moved; the rules, which E0431 checks, changed nothing in it), such as
-// the "*" after a block comment's end, which begins a comment line when
-// read again; and a line ending in the input's ";" after a comment, which
-// joins the next line (the rest is then not compared).
+// output: a line that holds no text a rule wrote (HoldsRuleText; E0431
+// checks the lines the rules made), such as a "*" or "#" after a block
+// comment's end, which begins a comment line or a directive when read
+// again; and a line ending in the input's ";" after a comment, which joins
+// the next line (the rest is then not compared).
 void CheckLightFixedPoint(const pp::Result &r, const std::string &text)
 {
     const std::string preprocessed = cli::PreprocessedText(kMainFile, pp::Result(r));
@@ -144,7 +156,7 @@ void CheckLightFixedPoint(const pp::Result &r, const std::string &text)
             const size_t number = i + 1 - before0;
             if (EndsInTheInputsJoin(r, source, number, before[i]))
                 return;
-            if (r.moved.count({kMainFile, static_cast<int>(number)}) == 0) {
+            if (!HoldsRuleText(r, number)) {
                 inputsOwn.insert(static_cast<int>(i + 1));
                 continue;
             }
