@@ -116,9 +116,8 @@ bool EndsInTheInputsJoin(const pp::Result &r, const std::vector<std::string_view
 // is left of it after translations that took tokens out.
 bool HoldsRuleText(const pp::Result &r, size_t number)
 {
-    auto it = r.moved.find({kMainFile, static_cast<int>(number)});
-    return it != r.moved.end() &&
-           std::any_of(it->second.begin(), it->second.end(), [](const pp::Result::Piece &p) { return p.fixed; });
+    const std::span<const pp::Piece> pieces = r.columns.Of(kMainFile, static_cast<int>(number));
+    return std::any_of(pieces.begin(), pieces.end(), [](const pp::Piece &p) { return p.fixed; });
 }
 
 // The light preprocessor leaves the -E text as it is: the same lines (its
@@ -171,9 +170,9 @@ void CheckLightFixedPoint(const pp::Result &r, const std::string &text)
                           std::to_string(m.line) + ":" + std::to_string(m.column) + ": " + m.text);
     if (commandsLeft)
         return;
-    for (const auto &[place, pieces] : light.moved)
-        if (inputsOwn.count(place.second) == 0)
-            fuzzing::Fail("the light preprocessor moves columns of the -E text", "line " + std::to_string(place.second));
+    for (int line : light.columns.MovedLines(kMainFile))
+        if (inputsOwn.count(line) == 0)
+            fuzzing::Fail("the light preprocessor moves columns of the -E text", "line " + std::to_string(line));
 }
 
 // Each output line within the bounds of the input lines it came from: the

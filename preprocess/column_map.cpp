@@ -20,6 +20,20 @@ void ColumnMap::Set(uint32_t file, int line, const std::vector<Piece> &pieces)
     pieces_.insert(pieces_.end(), pieces.begin(), pieces.end());
 }
 
+std::vector<int> ColumnMap::MovedLines(const std::string &file) const
+{
+    std::vector<int> lines;
+    uint32_t number = 0;
+    if (!NumberOf(file, number))
+        return lines;
+    for (const Entry &e : entries_)
+        if (e.key >> 32 == number)
+            lines.push_back(static_cast<int>(e.key & 0xFFFFFFFFu));
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
 std::span<const Piece> ColumnMap::Of(const std::string &file, int line) const
 {
     auto named = files_.find(file);

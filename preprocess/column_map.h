@@ -82,6 +82,8 @@ public:
     std::span<const Piece> Of(const std::string &file, int line) const;
     bool Moved(const std::string &file, int line) const { return !Of(file, line).empty(); }
     bool Empty() const { return entries_.empty(); }
+    // The lines of a file whose columns moved, in order.
+    std::vector<int> MovedLines(const std::string &file) const;
 
 private:
     struct Entry {
