@@ -109,9 +109,9 @@ const DirectiveRule Preprocessor::kFullDirectives[] = {
     {"xuntranslate", &Preprocessor::RemoveRule, false, false, false},
     {"textblock", &Preprocessor::DefineTextBlock, false, false, false},
 };
-// Any other name (#command, #translate, #if, ...), and no name at all.
-const DirectiveRule Preprocessor::kUnknownDirective = {"", &Preprocessor::NeedsFullPreprocessor, false,
-                                                            false, false};
+// Any other name (in the light preprocessor #command, #translate, #if,
+// ...), and no name at all.
+const DirectiveRule Preprocessor::kUnknownDirective = {"", &Preprocessor::UnknownDirective, false, false, false};
 const DirectiveRule Preprocessor::kNoDirectiveName = {"", &Preprocessor::Malformed, false, false, false};
 
 const DirectiveRule &Preprocessor::RuleFor(const DirectiveLine &d) const
@@ -297,9 +297,12 @@ void Preprocessor::Undefine(Source &src, const DirectiveLine &d, TokenReader &ar
     defines_.erase(std::string(name.text));
 }
 
-void Preprocessor::NeedsFullPreprocessor(Source &src, const DirectiveLine &d, TokenReader &)
+// The light preprocessor says of every name it does not know that it
+// needs the full one, which knows them all.
+void Preprocessor::UnknownDirective(Source &src, const DirectiveLine &d, TokenReader &)
 {
-    Report(PP_NEEDS_FULL_PREPROCESSOR, src.name, d.line, d.column, "#" + std::string(d.name));
+    Report(options_.full ? PP_UNKNOWN_DIRECTIVE : PP_NEEDS_FULL_PREPROCESSOR, src.name, d.line, d.column,
+           "#" + std::string(d.name));
 }
 
 void Preprocessor::Malformed(Source &src, const DirectiveLine &d, TokenReader &)

@@ -122,7 +122,7 @@ private:
     void DefineName(Source &src, const DirectiveLine &d, TokenReader &args);
     void Undefine(Source &src, const DirectiveLine &d, TokenReader &args);
     void Include(Source &src, const DirectiveLine &d, TokenReader &args);
-    void NeedsFullPreprocessor(Source &src, const DirectiveLine &d, TokenReader &args);
+    void UnknownDirective(Source &src, const DirectiveLine &d, TokenReader &args);
     void Malformed(Source &src, const DirectiveLine &d, TokenReader &args);
     // The full preprocessor's (full_directives.cpp).
     void If(Source &src, const DirectiveLine &d, TokenReader &args);

@@ -55,6 +55,11 @@ const Golden kGoldens[] = {
      "    3 | #if 1\n"
      "      | ^\n"
      "3 errors generated.\n"},
+    {"a directive the full preprocessor does not know either", "#comand CLS => Scroll()\nRETURN\n", "--pp=full", 1,
+     "FILE:1:1: error: unknown directive #comand [E0432]\n"
+     "    1 | #comand CLS => Scroll()\n"
+     "      | ^\n"
+     "1 error generated.\n"},
 };
 
 std::string Replaced(std::string text, const std::string &file)
