@@ -331,6 +331,8 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
             cmd.help = true;
         } else if (arg == "--version") {
             cmd.version = true;
+        } else if (arg == "--lsp") {
+            cmd.lsp = true;
         } else if (arg == "--list-messages") {
             cmd.listMessages = true;
         } else if (arg == "-w") {
@@ -454,6 +456,17 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error)
     return SwitchesFit(cmd, error);
 }
 
+std::string LanguageServerHelpText()
+{
+    return "usage: lynrir --lsp\n"
+           "\n"
+           "Serves the Language Server Protocol (3.17) on standard input and output,\n"
+           "JSON-RPC messages framed by Content-Length headers, for an editor that\n"
+           "starts the command. Nothing but the protocol is written to standard\n"
+           "output; the server's other lines go to standard error. It ends at exit\n"
+           "(status 0 after shutdown, else 1) or at the end of its input.\n";
+}
+
 std::string HelpText()
 {
     std::string text =
@@ -574,6 +587,8 @@ std::string HelpText()
         "  --NAME, --no-NAME, --NAME=VALUE\n"
         "                        switch a named option (below) on or off, or set its\n"
         "                        VALUE, which also switches it on\n"
+        "  --lsp                 serve the Language Server Protocol on standard input\n"
+        "                        and output (lynrir --lsp --help)\n"
         "  --help, --version\n"
         "\n"
         "Named options (number, name, meaning, [on] when on by default):\n";

@@ -83,6 +83,7 @@ struct Command {
     std::string docDir;
 
     bool help = false;
+    bool lsp = false;  // --lsp: the language server on standard input and output
     bool version = false;
     bool listMessages = false;
     std::string explain;
@@ -102,6 +103,8 @@ bool ParseCommandLine(int argc, char **argv, Command &cmd, std::string &error);
 // The --help text: usage, every switch, and the named options that do
 // something in the front end.
 std::string HelpText();
+// What lynrir --lsp --help says.
+std::string LanguageServerHelpText();
 
 // The names --NAME takes from the tables here: the command's own on/off
 // switches, then the named options, each with whether --help lists it (the

@@ -3,7 +3,9 @@
 // what it found: messages on standard error, dumps on standard output or
 // in the -o file (or, with -E and -M, the preprocessed text or the make
 // rules instead of compiling).
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -24,6 +26,7 @@
 #include "documentation_files.h"
 #include "graph_document.h"
 #include "json_diagnostics.h"
+#include "lsp/server.h"
 #include "lynrir/lynrir.h"
 #include "message_catalog.h"
 #include "preprocessed_output.h"
@@ -47,6 +50,21 @@ void InstallSignalHandlers()
 }
 
 void Write(FILE *out, const std::string &text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+// The protocol's channel is a descriptor of its own, standard output as it
+// was given; standard output itself goes to standard error from here on,
+// so that no other line can ever reach the client. A client that goes away
+// ends the server, not a signal.
+int RunLanguageServer()
+{
+    const int channel = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (channel < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::fprintf(stderr, "lynrir: --lsp: %s\n", std::strerror(errno));
+        return 2;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    return cli::lsp::Server(STDIN_FILENO, channel).Run();
+}
 
 // A file the command cannot read or write: one line on standard error, in
 // the form of the messages (a JSON object without a code, with --diagnostics=json).
@@ -209,6 +227,8 @@ int Run(int argc, char **argv)
         std::fprintf(stderr, "lynrir: %s\n", error.c_str());
         return 2;
     }
+    if (cmd.lsp)
+        return cmd.help ? (Write(stdout, cli::LanguageServerHelpText()), 0) : RunLanguageServer();
     if (cmd.help) {
         Write(stdout, cli::HelpText());
         return 0;

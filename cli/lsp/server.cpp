@@ -1,0 +1,173 @@
+// The lifecycle and the dispatch of the language server.
+#include "lsp/server.h"
+
+#include "lsp/message_framing.h"
+#include "lynrir/lynrir.h"
+
+namespace cli::lsp {
+namespace {
+
+// window/logMessage types.
+constexpr int kLogError = 1;
+
+JsonValue Message()
+{
+    JsonValue m = JsonValue::Object();
+    m.Set("jsonrpc", JsonValue::String("2.0"));
+    return m;
+}
+
+std::string Version()
+{
+    const uint32_t v = qe2RIRVersion();
+    return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 0xFF);
+}
+
+// Whether the client offers utf-8 positions (general.positionEncodings).
+bool OffersUtf8(const JsonValue &params)
+{
+    const JsonValue *capabilities = params.Find("capabilities");
+    const JsonValue *general = capabilities ? capabilities->Find("general") : nullptr;
+    const JsonValue *encodings = general ? general->Find("positionEncodings") : nullptr;
+    if (!encodings || !encodings->Is(JsonValue::Kind::Array))
+        return false;
+    for (const JsonValue &e : encodings->Items())
+        if (e.Is(JsonValue::Kind::String) && e.Text() == "utf-8")
+            return true;
+    return false;
+}
+
+}  // namespace
+
+const Server::Method Server::kRequests[] = {
+    {"initialize", &Server::Initialize},
+    {"shutdown", &Server::Shutdown},
+};
+
+int Server::Run()
+{
+    MessageReader reader(in_);
+    std::string body;
+    while (!exit_ && !outputGone_) {
+        switch (reader.Next(body)) {
+        case MessageReader::Status::Message:
+            Take(body);
+            break;
+        case MessageReader::Status::TooLarge:
+            Log(kLogError, "a message larger than 64 MB was refused unread");
+            break;
+        case MessageReader::Status::BadHeader:
+            Log(kLogError, "a message header without a Content-Length was skipped");
+            break;
+        case MessageReader::Status::End:
+            return state_ == State::ShutDown ? 0 : 1;
+        }
+    }
+    return state_ == State::ShutDown ? 0 : 1;
+}
+
+void Server::Take(const std::string &body)
+{
+    JsonValue message;
+    JsonError error;
+    if (!ParseJson(body, message, error)) {
+        Fail(JsonValue(), kParseError, "parse error at byte " + std::to_string(error.offset) + ": " + error.what);
+        return;
+    }
+    const JsonValue *version = message.Find("jsonrpc");
+    const JsonValue *method = message.Find("method");
+    const JsonValue *id = message.Find("id");
+    const bool idValid = id && (id->Is(JsonValue::Kind::Number) || id->Is(JsonValue::Kind::String));
+    if (!message.Is(JsonValue::Kind::Object) || !version || version->Text() != "2.0" ||
+        (method && !method->Is(JsonValue::Kind::String)) || (id && !idValid && !id->Is(JsonValue::Kind::Null))) {
+        Fail(idValid ? *id : JsonValue(), kInvalidRequest, "not a JSON-RPC 2.0 message");
+        return;
+    }
+    if (!method)
+        return;  // a response to a request of ours: none is sent yet
+    const JsonValue *params = message.Find("params");
+    const JsonValue none = JsonValue::Object();
+    if (id)
+        Request(*id, method->Text(), params ? *params : none);
+    else
+        Notification(method->Text(), params ? *params : none);
+}
+
+void Server::Request(const JsonValue &id, const std::string &method, const JsonValue &params)
+{
+    if (state_ == State::Starting && method != "initialize")
+        return Fail(id, kServerNotInitialized, "the server is not initialized yet");
+    if (state_ == State::ShutDown)
+        return Fail(id, kInvalidRequest, "the server is shut down");
+    for (const Method &m : kRequests)
+        if (method == m.name)
+            return (this->*m.handle)(id, params);
+    Fail(id, kMethodNotFound, "no method " + method);
+}
+
+void Server::Notification(const std::string &method, const JsonValue &)
+{
+    if (method == "exit")
+        exit_ = true;
+    // initialized, $/cancelRequest (no request runs long yet) and every
+    // other notification: nothing to do.
+}
+
+void Server::Initialize(const JsonValue &id, const JsonValue &params)
+{
+    if (state_ != State::Starting)
+        return Fail(id, kInvalidRequest, "initialize was sent already");
+    if (!params.Is(JsonValue::Kind::Object))
+        return Fail(id, kInvalidParams, "initialize takes an object");
+    positionEncoding_ = OffersUtf8(params) ? "utf-8" : "utf-16";
+    JsonValue result = JsonValue::Object();
+    JsonValue &capabilities = result.Set("capabilities", JsonValue::Object());
+    capabilities.Set("positionEncoding", JsonValue::String(positionEncoding_));
+    JsonValue &info = result.Set("serverInfo", JsonValue::Object());
+    info.Set("name", JsonValue::String("lynrir"));
+    info.Set("version", JsonValue::String(Version()));
+    state_ = State::Running;
+    Respond(id, std::move(result));
+}
+
+void Server::Shutdown(const JsonValue &id, const JsonValue &)
+{
+    state_ = State::ShutDown;
+    Respond(id, JsonValue());
+}
+
+void Server::Respond(const JsonValue &id, JsonValue result)
+{
+    JsonValue m = Message();
+    m.Set("id", id);
+    m.Set("result", std::move(result));
+    Send(m);
+}
+
+void Server::Fail(const JsonValue &id, int code, const std::string &message)
+{
+    JsonValue m = Message();
+    m.Set("id", id);
+    JsonValue &error = m.Set("error", JsonValue::Object());
+    error.Set("code", JsonValue::Number(code));
+    error.Set("message", JsonValue::String(message));
+    Send(m);
+}
+
+void Server::Log(int type, const std::string &message)
+{
+    JsonValue m = Message();
+    m.Set("method", JsonValue::String("window/logMessage"));
+    JsonValue &params = m.Set("params", JsonValue::Object());
+    params.Set("type", JsonValue::Number(type));
+    params.Set("message", JsonValue::String(message));
+    Send(m);
+}
+
+void Server::Send(const JsonValue &message)
+{
+    if (!outputGone_ && !WriteMessage(out_, WriteJson(message)))
+        outputGone_ = true;
+}
+
+}  // namespace cli::lsp
