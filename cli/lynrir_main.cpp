@@ -55,7 +55,7 @@ void Write(FILE *out, const std::string &text) { std::fwrite(text.data(), 1, tex
 // was given; standard output itself goes to standard error from here on,
 // so that no other line can ever reach the client. A client that goes away
 // ends the server, not a signal.
-int RunLanguageServer()
+int RunLanguageServer(const cli::Command &cmd)
 {
     const int channel = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (channel < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
@@ -63,7 +63,7 @@ int RunLanguageServer()
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    return cli::lsp::Server(STDIN_FILENO, channel).Run();
+    return cli::lsp::Server(STDIN_FILENO, channel, cmd.unit).Run();
 }
 
 // A file the command cannot read or write: one line on standard error, in
@@ -228,7 +228,7 @@ int Run(int argc, char **argv)
         return 2;
     }
     if (cmd.lsp)
-        return cmd.help ? (Write(stdout, cli::LanguageServerHelpText()), 0) : RunLanguageServer();
+        return cmd.help ? (Write(stdout, cli::LanguageServerHelpText()), 0) : RunLanguageServer(cmd);
     if (cmd.help) {
         Write(stdout, cli::HelpText());
         return 0;

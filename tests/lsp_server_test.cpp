@@ -42,8 +42,8 @@ struct Transcript {
 };
 
 const char kInitialize[] = R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})";
-const char kInitialized[] = R"({"jsonrpc":"2.0","id":1,"result":{"capabilities":{"positionEncoding":"utf-16"},)"
-                            R"("serverInfo":{"name":"lynrir","version":")";
+const char kInitialized[] = R"({"jsonrpc":"2.0","id":1,"result":{"capabilities":{"positionEncoding":"utf-16",)"
+                            R"("textDocumentSync":{"openClose":true,"change":2}},"serverInfo":{"name":"lynrir","version":")";
 const char kShutdown[] = R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})";
 const char kShutDown[] = R"({"jsonrpc":"2.0","id":2,"result":null})";
 const char kExit[] = R"({"jsonrpc":"2.0","method":"exit"})";
@@ -54,7 +54,7 @@ const Transcript kTranscripts[] = {
     {"utf-8 positions when the client offers them",
      {R"({"jsonrpc":"2.0","id":"x","method":"initialize","params":{"capabilities":{"general":)"
       R"({"positionEncodings":["utf-16","utf-8"]}}}})"},
-     {R"({"jsonrpc":"2.0","id":"x","result":{"capabilities":{"positionEncoding":"utf-8"},)"}, 1},
+     {R"({"jsonrpc":"2.0","id":"x","result":{"capabilities":{"positionEncoding":"utf-8",)"}, 1},
     {"requests before initialize; notifications then are dropped; exit without shutdown",
      {R"({"jsonrpc":"2.0","id":7,"method":"textDocument/hover","params":{}})",
       R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{}})", kExit},
@@ -109,6 +109,39 @@ TEST(LanguageServer, FramingErrorsAreLoggedAndPassed)
     EXPECT_EQ(got[0], R"({"jsonrpc":"2.0","method":"window/logMessage","params":{"type":1,)"
                       R"("message":"a message header without a Content-Length was skipped"}})");
     EXPECT_EQ(got[1].substr(0, std::string(kInitialized).size()), kInitialized);
+}
+
+// A document's messages follow its edits, each publication with the
+// document's version; closing it clears them.
+TEST(LanguageServer, DiagnosticsFollowTheEdits)
+{
+    const std::string open =
+        R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///w/a.src",)"
+        R"("languageId":"lynrir","version":1,"text":"FUNCTION Main()\n   IF .T.\n      x := 1\n   RETURN x\n"}}})";
+    const std::string repair =
+        R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":"file:///w/a.src",)"
+        R"("version":2},"contentChanges":[{"range":{"start":{"line":2,"character":12},"end":{"line":2,"character":12}},)"
+        R"("text":"\n   ENDIF"}]}})";
+    const std::string close =
+        R"({"jsonrpc":"2.0","method":"textDocument/didClose","params":{"textDocument":{"uri":"file:///w/a.src"}}})";
+    const std::string file =
+        Source("edits.in", Framed(kInitialize) + Framed(open) + Framed(repair) + Framed(close) + Framed(kShutdown) +
+                               Framed(kExit));
+    const testing_support::CommandRun r = LynrirApart("--lsp <" + file);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = Bodies(r.out);
+    ASSERT_EQ(got.size(), 5u) << r.out;
+    EXPECT_NE(got[1].find(R"("uri":"file:///w/a.src","version":1,"diagnostics":[{)"), std::string::npos) << got[1];
+    EXPECT_NE(got[1].find(R"("severity":1,"code":"E0218","source":"lynrir")"), std::string::npos) << got[1];
+    // The note: the IF at its line, the range over its word.
+    EXPECT_NE(got[1].find(R"("relatedInformation":[{"location":{"uri":"file:///w/a.src","range":{"start":)"
+                          R"({"line":1,"character":0},"end":{"line":1,"character":)"),
+              std::string::npos)
+        << got[1];
+    EXPECT_EQ(got[2], R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)"
+                      R"({"uri":"file:///w/a.src","version":2,"diagnostics":[]}})");
+    EXPECT_EQ(got[3], R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)"
+                      R"({"uri":"file:///w/a.src","diagnostics":[]}})");
 }
 
 TEST(LanguageServer, Help)

@@ -1,6 +1,8 @@
 // The lifecycle and the dispatch of the language server.
 #include "lsp/server.h"
 
+#include "compile_unit.h"
+#include "lsp/document_check.h"
 #include "lsp/message_framing.h"
 #include "lynrir/lynrir.h"
 
@@ -105,12 +107,123 @@ void Server::Request(const JsonValue &id, const std::string &method, const JsonV
     Fail(id, kMethodNotFound, "no method " + method);
 }
 
-void Server::Notification(const std::string &method, const JsonValue &)
+void Server::Notification(const std::string &method, const JsonValue &params)
 {
-    if (method == "exit")
+    if (method == "exit") {
         exit_ = true;
-    // initialized, $/cancelRequest (no request runs long yet) and every
-    // other notification: nothing to do.
+        return;
+    }
+    if (state_ != State::Running || !params.Is(JsonValue::Kind::Object))
+        return;  // before initialize and after shutdown notifications are dropped
+    if (method == "textDocument/didOpen")
+        DidOpen(params);
+    else if (method == "textDocument/didChange")
+        DidChange(params);
+    else if (method == "textDocument/didClose")
+        DidClose(params);
+    // initialized, didSave, $/cancelRequest (no request runs long yet) and
+    // every other notification: nothing to do.
+}
+
+namespace {
+
+// params.textDocument.NAME as a string, or "".
+std::string DocumentField(const JsonValue &params, const char *name)
+{
+    const JsonValue *doc = params.Find("textDocument");
+    const JsonValue *field = doc ? doc->Find(name) : nullptr;
+    return field && field->Is(JsonValue::Kind::String) ? field->Text() : "";
+}
+
+int64_t DocumentVersion(const JsonValue &params)
+{
+    const JsonValue *doc = params.Find("textDocument");
+    const JsonValue *version = doc ? doc->Find("version") : nullptr;
+    int64_t v = 0;
+    return version && version->AsInteger(v) ? v : 0;
+}
+
+bool ReadPosition(const JsonValue *p, TextPosition &at)
+{
+    int64_t line = 0, character = 0;
+    const JsonValue *l = p ? p->Find("line") : nullptr;
+    const JsonValue *c = p ? p->Find("character") : nullptr;
+    if (!l || !c || !l->AsInteger(line) || !c->AsInteger(character) || line < 0 || character < 0 ||
+        line > UINT32_MAX || character > UINT32_MAX)
+        return false;
+    at = {static_cast<uint32_t>(line), static_cast<uint32_t>(character)};
+    return true;
+}
+
+}  // namespace
+
+void Server::DidOpen(const JsonValue &params)
+{
+    const std::string uri = DocumentField(params, "uri");
+    const JsonValue *doc = params.Find("textDocument");
+    const JsonValue *text = doc ? doc->Find("text") : nullptr;
+    if (uri.empty() || !text || !text->Is(JsonValue::Kind::String))
+        return Log(kLogError, "didOpen without a document's uri and text");
+    documents_.Open(uri, text->Text(), DocumentVersion(params));
+    Publish(uri);
+}
+
+void Server::DidChange(const JsonValue &params)
+{
+    const std::string uri = DocumentField(params, "uri");
+    const JsonValue *changes = params.Find("contentChanges");
+    if (!documents_.Find(uri) || !changes || !changes->Is(JsonValue::Kind::Array))
+        return Log(kLogError, "didChange of a document that is not open, or without contentChanges");
+    const int64_t version = DocumentVersion(params);
+    for (const JsonValue &change : changes->Items()) {
+        const JsonValue *text = change.Find("text");
+        if (!text || !text->Is(JsonValue::Kind::String))
+            continue;
+        const JsonValue *range = change.Find("range");
+        TextPosition from{0, 0}, to{0, 0};
+        if (!range)
+            documents_.Replace(uri, text->Text(), version);
+        else if (ReadPosition(range->Find("start"), from) && ReadPosition(range->Find("end"), to))
+            documents_.Change(uri, from, to, text->Text(), version, encoding_);
+    }
+    Publish(uri);
+}
+
+void Server::DidClose(const JsonValue &params)
+{
+    const std::string uri = DocumentField(params, "uri");
+    if (!documents_.Find(uri))
+        return;
+    documents_.Close(uri);
+    PublishEmpty(uri);
+}
+
+void Server::Publish(const std::string &uri)
+{
+    const Document *doc = documents_.Find(uri);
+    if (!doc)
+        return;
+    const int64_t version = doc->version;
+    for (FileDiagnostics &file : CheckDocument(settings_, uri, documents_, encoding_)) {
+        JsonValue m = Message();
+        m.Set("method", JsonValue::String("textDocument/publishDiagnostics"));
+        JsonValue &params = m.Set("params", JsonValue::Object());
+        params.Set("uri", JsonValue::String(file.uri));
+        if (file.uri == uri)
+            params.Set("version", JsonValue::Number(version));
+        params.Set("diagnostics", std::move(file.diagnostics));
+        Send(m);
+    }
+}
+
+void Server::PublishEmpty(const std::string &uri)
+{
+    JsonValue m = Message();
+    m.Set("method", JsonValue::String("textDocument/publishDiagnostics"));
+    JsonValue &params = m.Set("params", JsonValue::Object());
+    params.Set("uri", JsonValue::String(uri));
+    params.Set("diagnostics", JsonValue::Array());
+    Send(m);
 }
 
 void Server::Initialize(const JsonValue &id, const JsonValue &params)
@@ -120,9 +233,17 @@ void Server::Initialize(const JsonValue &id, const JsonValue &params)
     if (!params.Is(JsonValue::Kind::Object))
         return Fail(id, kInvalidParams, "initialize takes an object");
     positionEncoding_ = OffersUtf8(params) ? "utf-8" : "utf-16";
+    encoding_ = OffersUtf8(params) ? Encoding::Utf8 : Encoding::Utf16;
+    // The standard header is read once, for every compile.
+    if (settings_.preprocess == PreprocessMode::Full && !settings_.preparedPreludes)
+        settings_.preparedPreludes = pp::PreparePreludes(PreprocessorOptions(settings_, nullptr));
     JsonValue result = JsonValue::Object();
     JsonValue &capabilities = result.Set("capabilities", JsonValue::Object());
     capabilities.Set("positionEncoding", JsonValue::String(positionEncoding_));
+    // Documents: opened, changed by ranges, closed.
+    JsonValue &sync = capabilities.Set("textDocumentSync", JsonValue::Object());
+    sync.Set("openClose", JsonValue::Bool(true));
+    sync.Set("change", JsonValue::Number(2));
     JsonValue &info = result.Set("serverInfo", JsonValue::Object());
     info.Set("name", JsonValue::String("lynrir"));
     info.Set("version", JsonValue::String(Version()));

@@ -6,13 +6,16 @@
 
 #include <string>
 
+#include "command_options.h"
+#include "lsp/documents.h"
 #include "lsp/json_value.h"
 
 namespace cli::lsp {
 
 class Server {
 public:
-    Server(int in, int out) : in_(in), out_(out) {}
+    // settings: how documents are compiled (the command's own switches).
+    Server(int in, int out, UnitSettings settings = {}) : in_(in), out_(out), settings_(std::move(settings)) {}
     // Serves until exit or the input's end: 0 after a shutdown, else 1.
     int Run();
 
@@ -31,6 +34,12 @@ private:
 
     void Initialize(const JsonValue &id, const JsonValue &params);
     void Shutdown(const JsonValue &id, const JsonValue &params);
+    // Documents (notifications).
+    void DidOpen(const JsonValue &params);
+    void DidChange(const JsonValue &params);
+    void DidClose(const JsonValue &params);
+    void Publish(const std::string &uri);
+    void PublishEmpty(const std::string &uri);
 
     void Respond(const JsonValue &id, JsonValue result);
     void Fail(const JsonValue &id, int code, const std::string &message);
@@ -43,6 +52,9 @@ private:
     bool exit_ = false;
     bool outputGone_ = false;
     std::string positionEncoding_ = "utf-16";
+    Encoding encoding_ = Encoding::Utf16;
+    UnitSettings settings_;
+    Documents documents_;
 };
 
 // JSON-RPC and protocol error codes.
