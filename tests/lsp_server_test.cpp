@@ -2,6 +2,7 @@
 // on standard output the framed answers and nothing else.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,47 @@ TEST(LanguageServer, DiagnosticsFollowTheEdits)
                       R"({"uri":"file:///w/a.src","version":2,"diagnostics":[]}})");
     EXPECT_EQ(got[3], R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)"
                       R"({"uri":"file:///w/a.src","diagnostics":[]}})");
+}
+
+// A document's diagnostics do not depend on what was compiled before it:
+// the same text after others (a published class, an error, a define of
+// its own) gives the same answer as first.
+TEST(LanguageServer, ADocumentsAnswerDependsOnItsTextAlone)
+{
+    auto open = [](const std::string &uri, const std::string &text, int version) {
+        std::string escaped;
+        for (char c : text)
+            escaped += c == '\n' ? std::string("\\n") : c == '"' ? std::string("\\\"") : std::string(1, c);
+        return Framed(R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":")" + uri +
+                      R"(","languageId":"lynrir","version":)" + std::to_string(version) + R"(,"text":")" + escaped +
+                      "\"}}}");
+    };
+    const std::string probe = "PROCEDURE Main()\n   LOCAL n := LIMIT\n   WHILE n > 0\n      n--\n   RETURN\n";
+    const std::string others[] = {
+        "#define LIMIT 3\nCLASS Box FROM Base\nPUBLISHED:\n   PROPERTY Width AS NUMERIC READ nW WRITE nW\nENDCLASS\n",
+        "FUNCTION f(\n",
+        "#command WHILE <x> => QOut(<x>)\nx := 1\n",
+    };
+    std::string input = Framed(kInitialize) + open("file:///w/probe.src", probe, 1);
+    int version = 2;
+    for (const std::string &other : others) {
+        input += open("file:///w/other" + std::to_string(version) + ".src", other, 1);
+        input += open("file:///w/probe" + std::to_string(version) + ".src", probe, version);
+        ++version;
+    }
+    const std::string file = Source("independence.in", input + Framed(kShutdown) + Framed(kExit));
+    const testing_support::CommandRun r = LynrirApart("--lsp <" + file);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> probes;
+    for (const std::string &body : Bodies(r.out)) {
+        const size_t diagnostics = body.find("\"diagnostics\":");
+        if (body.find("file:///w/probe") != std::string::npos && diagnostics != std::string::npos)
+            probes.push_back(std::regex_replace(body.substr(diagnostics), std::regex("probe[0-9]+"), "probe"));
+    }
+    ASSERT_EQ(probes.size(), 4u) << r.out;
+    EXPECT_NE(probes[0].find("E0218"), std::string::npos) << probes[0];  // the WHILE left open
+    for (size_t i = 1; i < probes.size(); ++i)
+        EXPECT_EQ(probes[i], probes[0]) << i;
 }
 
 TEST(LanguageServer, Help)
