@@ -91,6 +91,9 @@ make_seeds() {
           >"$dir/pp-$(basename "$s")"
         i=$((i + 1))
       done ;;
+    lsp_server)
+      # Transcripts of an editor's session, as bodies (first byte odd).
+      cp fuzz/seeds/lsp_server/* "$dir"/ ;;
     pp_rules)
       # Bytes steer a generator (fuzz/rule_source.h): a settings byte (bits
       # 0 to 2: the standard header), the match and the result marker the
@@ -121,6 +124,7 @@ ci_runs_of() {
     dyn_string) echo 8000 ;;
     preprocess) echo 60000 ;;   # includes from memory: some hundred executions a second
     compile_unit) echo 12000 ;;
+    lsp_server) echo 1500 ;;  # the server initialized reads the standard header, documents are compiled
     pp_rules) echo 3000 ;;    # a generated source preprocessed, its -E text again; an eighth with the standard header
     *) echo 500000 ;;
   esac
