@@ -186,6 +186,34 @@ TEST(LanguageServer, ADocumentsAnswerDependsOnItsTextAlone)
         EXPECT_EQ(probes[i], probes[0]) << i;
 }
 
+// initializationOptions replace the command's switches: defines, include
+// directories, the preprocessor; what is no option is said in a log message.
+TEST(LanguageServer, InitializationOptions)
+{
+    const std::string doc = R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{)"
+                            R"("uri":"file:///w/o.src","languageId":"lynrir","version":1,"text":)"
+                            R"("#ifndef LIMIT\n#error no LIMIT\n#endif\nx := LIMIT\nRETURN\n"}}})";
+    struct Case {
+        const char *options;
+        const char *expect;  // in the diagnostics of the document, or in a log message
+    };
+    const Case kCases[] = {
+        {"{}", R"("code":"E0415")"},
+        {R"({"defines":["LIMIT=3"]})", R"("version":1,"diagnostics":[]})"},
+        {R"({"preprocessor":"light"})", R"("code":"E0406")"},
+        {R"({"defines":"LIMIT","colour":1})",
+         R"("message":"initializationOptions: defines takes an array of strings; no initialization option colour")"},
+    };
+    for (const Case &c : kCases) {
+        const std::string init = std::string(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{},)") +
+                                 R"("initializationOptions":)" + c.options + "}}";
+        const std::string file = Source("options.in", Framed(init) + Framed(doc) + Framed(kShutdown) + Framed(kExit));
+        const testing_support::CommandRun r = LynrirApart("--lsp <" + file);
+        EXPECT_EQ(r.status, 0) << c.options;
+        EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.options << "\n" << r.out;
+    }
+}
+
 TEST(LanguageServer, Help)
 {
     const testing_support::CommandRun r = LynrirApart("--lsp --help");

@@ -1,6 +1,9 @@
 // The lifecycle and the dispatch of the language server.
 #include "lsp/server.h"
 
+#include <string>
+#include <vector>
+
 #include "compile_unit.h"
 #include "lsp/document_check.h"
 #include "lsp/message_framing.h"
@@ -37,6 +40,53 @@ bool OffersUtf8(const JsonValue &params)
         if (e.Is(JsonValue::Kind::String) && e.Text() == "utf-8")
             return true;
     return false;
+}
+
+// initializationOptions: each one given replaces the command's switch; the
+// problems found, for a log message.
+std::string TakeInitializationOptions(const JsonValue &options, UnitSettings &settings)
+{
+    std::string problems;
+    auto strings = [&](const JsonValue &v, const std::string &name, std::vector<std::string> &out) {
+        bool ok = v.Is(JsonValue::Kind::Array);
+        for (const JsonValue &item : v.Items())
+            ok = ok && item.Is(JsonValue::Kind::String);
+        if (!ok) {
+            problems += (problems.empty() ? "" : "; ") + name + " takes an array of strings";
+            return;
+        }
+        out.clear();
+        for (const JsonValue &item : v.Items())
+            out.push_back(item.Text());
+    };
+    for (const auto &[name, value] : options.Members()) {
+        if (name == "includeDirectories") {
+            strings(value, name, settings.includeDirs);
+        } else if (name == "defines") {
+            std::vector<std::string> defines;
+            strings(value, name, defines);
+            if (value.Is(JsonValue::Kind::Array) && defines.size() == value.Items().size()) {
+                settings.defines.clear();
+                for (const std::string &d : defines) {
+                    const size_t eq = d.find('=');
+                    settings.defines.push_back({d.substr(0, eq), eq == std::string::npos ? "1" : d.substr(eq + 1)});
+                }
+            }
+        } else if (name == "preprocessor" && value.Is(JsonValue::Kind::String) &&
+                   (value.Text() == "full" || value.Text() == "light" || value.Text() == "none")) {
+            settings.preprocess = value.Text() == "full"    ? PreprocessMode::Full
+                                  : value.Text() == "light" ? PreprocessMode::Light
+                                                            : PreprocessMode::None;
+        } else if (name == "standardHeader" && value.Is(JsonValue::Kind::Bool)) {
+            settings.standardHeader = value.AsBool();
+        } else {
+            problems += (problems.empty() ? "" : "; ") +
+                        (name == "preprocessor"     ? "preprocessor takes \"full\", \"light\" or \"none\""
+                         : name == "standardHeader" ? "standardHeader takes true or false"
+                                                    : "no initialization option " + name);
+        }
+    }
+    return problems;
 }
 
 }  // namespace
@@ -234,6 +284,10 @@ void Server::Initialize(const JsonValue &id, const JsonValue &params)
         return Fail(id, kInvalidParams, "initialize takes an object");
     positionEncoding_ = OffersUtf8(params) ? "utf-8" : "utf-16";
     encoding_ = OffersUtf8(params) ? Encoding::Utf8 : Encoding::Utf16;
+    std::string problems;
+    if (const JsonValue *options = params.Find("initializationOptions");
+        options && options->Is(JsonValue::Kind::Object))
+        problems = TakeInitializationOptions(*options, settings_);
     // The standard header is read once, for every compile.
     if (settings_.preprocess == PreprocessMode::Full && !settings_.preparedPreludes)
         settings_.preparedPreludes = pp::PreparePreludes(PreprocessorOptions(settings_, nullptr));
@@ -249,6 +303,8 @@ void Server::Initialize(const JsonValue &id, const JsonValue &params)
     info.Set("version", JsonValue::String(Version()));
     state_ = State::Running;
     Respond(id, std::move(result));
+    if (!problems.empty())
+        Log(kLogError, "initializationOptions: " + problems);
 }
 
 void Server::Shutdown(const JsonValue &id, const JsonValue &)
