@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "lsp/document_check.h"
 #include "lsp/documents.h"
 
 namespace {
@@ -51,6 +52,23 @@ TEST(LspDocuments, PositionsBecomeOffsets)
     const TextPosition inCrLf = PositionOf(text, 6, Encoding::Utf16);
     EXPECT_EQ(inCrLf.line, 1u);
     EXPECT_EQ(inCrLf.character, 2u);
+}
+
+TEST(LspDocuments, UrisAndPaths)
+{
+    using cli::lsp::PathOfUri;
+    using cli::lsp::UriOfPath;
+    EXPECT_EQ(PathOfUri("file:///w/a%20b/c%C3%A9.src"), "/w/a b/c\xC3\xA9.src");
+    EXPECT_EQ(UriOfPath("/w/a b/c\xC3\xA9.src"), "file:///w/a%20b/c%C3%A9.src");
+    EXPECT_EQ(PathOfUri("file:///w/100%25.src"), "/w/100%.src");
+    EXPECT_EQ(PathOfUri("file:///w/bad%2"), "/w/bad%2");  // no escape: as written
+    EXPECT_EQ(PathOfUri("untitled:Untitled-1"), "untitled:Untitled-1");
+    for (const char *path : {"/w/x.src", "/tmp/a+b#c?.ch", "/\xFF\xFE.src"})
+        EXPECT_EQ(PathOfUri(UriOfPath(path)), path) << path;
+    // A relative name is taken from the current directory.
+    const std::string relative = UriOfPath("inc/defs.ch");
+    EXPECT_EQ(relative.rfind("file:///", 0), 0u) << relative;
+    EXPECT_EQ(relative.substr(relative.size() - 12), "/inc/defs.ch");
 }
 
 TEST(LspDocuments, EditsAsEditorsSendThem)

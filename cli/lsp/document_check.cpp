@@ -3,6 +3,8 @@
 // severity, the code, and the notes as related information.
 #include "lsp/document_check.h"
 
+#include <unistd.h>
+
 #include <map>
 
 #include "char_class.h"
@@ -113,11 +115,20 @@ std::string PathOfUri(const std::string &uri)
 
 std::string UriOfPath(const std::string &path)
 {
-    if (path.empty() || path[0] != '/')
+    if (path.empty())
         return path;
+    // A relative name (an include found by a relative -I) from the current
+    // directory.
+    std::string absolute = path;
+    if (path[0] != '/') {
+        char here[4096];
+        if (!getcwd(here, sizeof here))
+            return path;
+        absolute = std::string(here) + "/" + path;
+    }
     static const char kHex[] = "0123456789ABCDEF";
     std::string uri = "file://";
-    for (char c : path) {
+    for (char c : absolute) {
         const auto b = static_cast<unsigned char>(c);
         if (lyntext::IsNameChar(c) || c == '/' || c == '-' || c == '.' || c == '~')
             uri += c;
