@@ -8,6 +8,7 @@
 
 #include "char_class.h"
 #include "pp_codes.h"
+#include "token_reader.h"
 #include "preprocessor.h"
 
 namespace pp {
@@ -47,7 +48,7 @@ std::string TextBlockLine(const TextBlockRule &rule, std::string_view line)
 
 bool IsWordLine(std::string_view line, std::string_view upperWord)
 {
-    return SameUpperWord(TrimmedWordLine(line), upperWord);
+    return SameWord(TrimmedWordLine(line), upperWord);
 }
 
 namespace {
@@ -91,7 +92,7 @@ const TextBlockRule *Preprocessor::TextBlockStartedBy(std::string_view line) con
 {
     const std::string_view word = TrimmedWordLine(line);
     for (auto it = textBlocks_.rbegin(); it != textBlocks_.rend(); ++it)
-        if (SameUpperWord(word, it->start))
+        if (SameWord(word, it->start))
             return &*it;
     return nullptr;
 }

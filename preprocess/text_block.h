@@ -21,18 +21,6 @@ std::string QuotedText(std::string_view line);
 // RESULT with each <text> the quoted line.
 std::string TextBlockLine(const TextBlockRule &rule, std::string_view line);
 
-// Whether text is the word (any case).
-inline bool SameUpperWord(std::string_view text, std::string_view upperWord)
-{
-    if (text.size() != upperWord.size())
-        return false;
-    for (size_t i = 0; i < upperWord.size(); ++i) {
-        const char c = text[i];
-        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upperWord[i])
-            return false;
-    }
-    return true;
-}
 // The line without blanks (and carriage returns) at its ends.
 inline std::string_view TrimmedWordLine(std::string_view line)
 {
