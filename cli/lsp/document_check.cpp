@@ -10,6 +10,7 @@
 #include "char_class.h"
 #include "compile_unit.h"
 #include "message_catalog.h"
+#include "sarif.h"
 #include "source_file.h"
 
 namespace cli::lsp {
@@ -126,16 +127,7 @@ std::string UriOfPath(const std::string &path)
             return path;
         absolute = std::string(here) + "/" + path;
     }
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (char c : absolute) {
-        const auto b = static_cast<unsigned char>(c);
-        if (lyntext::IsNameChar(c) || c == '/' || c == '-' || c == '.' || c == '~')
-            uri += c;
-        else
-            uri += {'%', kHex[b >> 4], kHex[b & 15]};
-    }
-    return uri;
+    return FileUri(absolute);
 }
 
 std::vector<FileDiagnostics> CheckDocument(const UnitSettings &settings, const std::string &uri,
