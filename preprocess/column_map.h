@@ -21,6 +21,20 @@ struct Piece {
     bool fixed;
 };
 
+// The piece output column `column` lies in (the first piece for a column
+// before it); null when there are none.
+inline const Piece *PieceAt(std::span<const Piece> pieces, int column)
+{
+    const Piece *at = pieces.empty() ? nullptr : &pieces.front();
+    for (const Piece &p : pieces)
+        if (p.outColumn <= column)
+            at = &p;
+    return at;
+}
+
+// The original column of output column `column`, which lies in piece p.
+inline int OriginalColumn(const Piece &p, int column) { return p.fixed ? p.column : p.column + (column - p.outColumn); }
+
 // Makes the pieces of a line from the origins of its characters, one
 // character after the other: a new piece wherever a character's origin
 // does not go on from the one before.

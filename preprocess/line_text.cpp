@@ -32,13 +32,10 @@ Origin LineText::OriginAt(size_t at) const
     if (!hasPieces)
         return at < origin.size() ? origin[at] : Origin{0, 0, true};
     const int column = static_cast<int>(at) + 1;
-    const Piece *in = nullptr;
-    for (const Piece &p : pieces)
-        if (p.outColumn <= column)
-            in = &p;
+    const Piece *in = PieceAt(pieces, column);
     if (!in)
         return {0, 0, true};
-    return {in->line, in->fixed ? in->column : in->column + (column - in->outColumn), in->fixed};
+    return {in->line, OriginalColumn(*in, column), in->fixed};
 }
 
 bool StartsWord(std::string_view rest, std::string_view word)

@@ -259,11 +259,8 @@ Position Result::Locate(const std::string &named, int line, int column) const
     const std::span<const Piece> pieces = columns.Of(file, line);
     if (pieces.empty() || column <= 0)
         return {file, line, column};
-    const Piece *at = &pieces.front();
-    for (const Piece &p : pieces)
-        if (p.outColumn <= column)
-            at = &p;
-    return {file, at->line, at->fixed ? at->column : at->column + (column - at->outColumn)};
+    const Piece &at = *PieceAt(pieces, column);
+    return {file, at.line, OriginalColumn(at, column)};
 }
 
 Result Preprocess(const std::string &file, std::string_view text, const Options &options)
