@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "preprocessor.h"
 #include "pp_codes.h"
@@ -52,13 +53,13 @@ void Preprocessor::Take(const PreludeState &left)
     result_.files.insert(result_.files.end(), left.files.begin(), left.files.end());
 }
 
-std::shared_ptr<const PreludeState> Preprocessor::PreludesLeft() const
+std::shared_ptr<const PreludeState> Preprocessor::TakePreludesLeft()
 {
     auto left = std::make_shared<PreludeState>();
-    left->defines = defines_;
-    left->rules = rules_;
-    left->textBlocks = textBlocks_;
-    left->files = result_.files;
+    left->defines = std::move(defines_);
+    left->rules = std::move(rules_);
+    left->textBlocks = std::move(textBlocks_);
+    left->files = std::move(result_.files);
     return left;
 }
 
@@ -72,7 +73,7 @@ std::shared_ptr<const PreludeState> PreparePreludes(const Options &options)
     if (!result.diagnostics.All().empty() || result.text.find_first_not_of('\n') != std::string::npos ||
         !result.columns.Empty() || !result.longNames.empty())
         return nullptr;
-    return pre.PreludesLeft();
+    return pre.TakePreludesLeft();
 }
 
 }  // namespace pp

@@ -87,8 +87,9 @@ public:
     Preprocessor(const Options &options, Result &result);
 
     void File(const std::string &name, const std::string &path, std::string_view text);
-    // After the preludes alone (File of an empty text): what they left.
-    std::shared_ptr<const PreludeState> PreludesLeft() const;
+    // After the preludes alone (File of an empty text): what they left,
+    // moved out of the preprocessor, which is done with.
+    std::shared_ptr<const PreludeState> TakePreludesLeft();
 
 private:
     // Files and lines (preprocess.cpp).
